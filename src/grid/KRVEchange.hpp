@@ -1,0 +1,25 @@
+#pragma once
+// The exchange table of a grid set: for every byte value, the grid position
+// to which the state step moves that value.
+#include <cstdint>
+#include <string>
+
+namespace noxkrv {
+
+class TKRVEchange {
+public:
+    TKRVEchange(); // the identity, shuffled
+
+    std::uint8_t Partenaire(std::uint8_t valeur) const { return Table[valeur]; }
+    void Initialiser();
+    void Melanger();
+    // File: dossier + nom + ".KEC", exactly the 256 bytes of Table.
+    void Charger(const std::string& dossier, const std::string& nom);
+    void Sauver(const std::string& dossier, const std::string& nom) const;
+
+    // Entry v is a position. A loaded table is taken as it comes, even when
+    // it is not a permutation: every byte is a valid position.
+    std::uint8_t Table[256];
+};
+
+} // namespace noxkrv

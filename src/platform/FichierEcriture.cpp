@@ -1,0 +1,168 @@
+#include "platform/FichierEcriture.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ErreursFichier.hpp"
+
+namespace noxkrv {
+namespace {
+
+constexpr std::size_t TailleTampon = 1 << 16;
+constexpr int MaxLiens = 40; // as the kernel's own limit on link chains
+
+std::string DossierDe(const std::string& chemin)
+{
+    auto barre = chemin.find_last_of('/');
+    if (barre == std::string::npos)
+        return ".";
+    return barre == 0 ? "/" : chemin.substr(0, barre);
+}
+
+std::string BaseDe(const std::string& chemin)
+{
+    auto barre = chemin.find_last_of('/');
+    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+}
+
+// The file a name designates once every symbolic link is followed, even when
+// that file does not exist yet (a dangling link is written through, as
+// opening it for writing would).
+std::string SuivreLiens(std::string chemin)
+{
+    for (int i = 0; i < MaxLiens; ++i) {
+        struct stat etat {};
+        if (::lstat(chemin.c_str(), &etat) != 0 || !S_ISLNK(etat.st_mode))
+            return chemin;
+        std::string cible(static_cast<std::size_t>(etat.st_size > 0 ? etat.st_size : 4096), '\0');
+        ssize_t n = ::readlink(chemin.c_str(), cible.data(), cible.size());
+        if (n < 0)
+            return chemin;
+        cible.resize(static_cast<std::size_t>(n));
+        chemin = (!cible.empty() && cible[0] == '/') ? cible : DossierDe(chemin) + "/" + cible;
+    }
+    return chemin;
+}
+
+std::string SuffixeAleatoire()
+{
+    std::uint8_t octets[6] {};
+    if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets))
+        ::getrandom(octets, sizeof octets, GRND_NONBLOCK);
+    char texte[2 * sizeof octets + 1];
+    for (std::size_t i = 0; i < sizeof octets; ++i)
+        std::snprintf(texte + 2 * i, 3, "%02x", octets[i]);
+    return texte;
+}
+
+} // namespace
+
+FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
+                                 const IdentiteFichier* source)
+    : nom_(nom), final_(SuivreLiens(nom)), tampon_(TailleTampon)
+{
+    if (nom.empty())
+        throw ECreationFichier(nom, ENOENT);
+    struct stat etat {};
+    bool existe = ::stat(final_.c_str(), &etat) == 0;
+    if (existe && source && IdentiteFichier {etat.st_dev, etat.st_ino} == *source)
+        throw ECreationFichier(nom, "C'est le fichier à lire : il serait détruit avant d'être lu.");
+    if (existe && S_ISDIR(etat.st_mode))
+        throw ECreationFichier(nom, EISDIR);
+
+    if (existe && !S_ISREG(etat.st_mode)) {
+        descripteur_ = ::open(final_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (descripteur_ < 0)
+            throw ECreationFichier(nom, errno);
+        return;
+    }
+    OuvrirTemporaire(DossierDe(final_), BaseDe(final_), protection);
+    if (existe && protection == Protection::Donnees)
+        ::fchmod(descripteur_, etat.st_mode & 07777);
+}
+
+FichierEcriture::FichierEcriture(int descripteur, std::string nom)
+    : nom_(std::move(nom)), final_(nom_), descripteur_(descripteur), proprietaire_(false),
+      tampon_(TailleTampon) {}
+
+void FichierEcriture::OuvrirTemporaire(const std::string& dossier, const std::string& base,
+                                       Protection protection)
+{
+    // The leading dot hides the temporary from file managers; a long name is
+    // cut so that the temporary's name stays within the system's limit.
+    const mode_t mode = protection == Protection::Cle ? 0600 : 0666;
+    for (int essai = 0; essai < 100; ++essai) {
+        temporaire_ = dossier + "/." + base.substr(0, 200) + "." + SuffixeAleatoire() + ".tmp";
+        descripteur_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descripteur_ >= 0)
+            return;
+        if (errno != EEXIST)
+            break;
+    }
+    int erreur = errno;
+    temporaire_.clear();
+    throw ECreationFichier(nom_, erreur);
+}
+
+FichierEcriture::~FichierEcriture()
+{
+    if (proprietaire_ && descripteur_ >= 0)
+        ::close(descripteur_);
+    if (!valide_ && !temporaire_.empty())
+        ::unlink(temporaire_.c_str());
+}
+
+void FichierEcriture::EcrireLentement(const std::uint8_t* octets, std::size_t taille)
+{
+    Vider();
+    if (taille >= tampon_.size()) {
+        EcrireTout(octets, taille);
+        return;
+    }
+    std::memcpy(tampon_.data(), octets, taille);
+    rempli_ = taille;
+}
+
+void FichierEcriture::Vider()
+{
+    std::size_t n = rempli_;
+    rempli_ = 0;
+    EcrireTout(tampon_.data(), n);
+}
+
+void FichierEcriture::EcrireTout(const std::uint8_t* octets, std::size_t taille)
+{
+    while (taille > 0) {
+        ssize_t n = ::write(descripteur_, octets, taille);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EEcritureFichier(nom_, n < 0 ? errno : ENOSPC);
+        octets += n;
+        taille -= static_cast<std::size_t>(n);
+    }
+}
+
+void FichierEcriture::Valider()
+{
+    Vider();
+    if (temporaire_.empty()) {
+        valide_ = true;
+        return;
+    }
+    if (::fsync(descripteur_) != 0)
+        throw EEcritureFichier(nom_, errno);
+    int fermeture = ::close(descripteur_);
+    descripteur_ = -1;
+    if (fermeture != 0)
+        throw EEcritureFichier(nom_, errno);
+    if (::rename(temporaire_.c_str(), final_.c_str()) != 0)
+        throw EEcritureFichier(nom_, errno);
+    valide_ = true;
+}
+
+} // namespace noxkrv
