@@ -220,8 +220,9 @@ private slots:
     }
 
     // A failed run shows its exact message in a modal box titled with the
-    // program's name, keeps the status text, writes no final set, and leaves
-    // the window ready for the next run.
+    // program's name, keeps the status text, leaves the input as it was and
+    // writes neither the output nor a final set; the window then runs again
+    // once the fault is mended.
     void echec_data()
     {
         QTest::addColumn<QString>("fenetre");
@@ -235,42 +236,49 @@ private slots:
     {
         QFETCH(QString, fenetre);
         QFETCH(QString, cas);
+        const bool chiffrement = fenetre == u"chiffrement";
+        const bool grilleAbsente = cas == u"grille absente";
         Dossier dossier;
-        const QByteArray contenu = Octets(3000);
+
+        // The input: a plain file, named .KRV when its proposed output must
+        // be itself; for decryption, a real cipher file with its DEBUT set.
+        const std::string nomEntree = dossier / (chiffrement ? (grilleAbsente ? "clair" : "meme.KRV") : "entree.KRV");
+        if (chiffrement) {
+            QVERIFY(Ecrire(nomEntree, Octets(3000)));
+        } else {
+            QVERIFY(Ecrire(dossier / "clair", Octets(3000)));
+            UKRVChiffre::TForm1 fournisseur;
+            Saisir(fournisseur.JvFilenameEdit1, dossier / "clair");
+            Saisir(fournisseur.JvFilenameEdit2, nomEntree);
+            QVERIFY(!Cliquer(fournisseur.Button1).Vue);
+        }
+        const QByteArray entreeAvant = Lire(nomEntree);
+        QVERIFY(!entreeAvant.isEmpty());
+
         auto f = CreerFenetre(fenetre);
-        auto* entree = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1");
         auto* sortie = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit2");
         auto* grille = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3");
         auto* etat = Trouver<BarreEtat>(*f, "StatusBar1");
-        etat->SetSimpleText(QStringLiteral("Terminé en 7ms")); // an earlier run
-        const std::string finale = fenetre == u"chiffrement" ? "FIN-CHIFFRE" : "FIN-DECHIFFRE";
+        auto* bouton = Trouver<QPushButton>(*f, "Button1");
+        etat->SetSimpleText(QStringLiteral("Terminé en 7ms")); // left by an earlier run
+        Saisir(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1"), nomEntree);
 
         std::string message;
-        if (cas == u"grille absente") {
+        if (grilleAbsente) {
             // The grid box names an existing file whose set is missing.
-            QVERIFY(Ecrire(dossier / "entree.KRV", contenu));
             QVERIFY(Ecrire(dossier / "set1.TXT", "pas une grille"));
-            Saisir(entree, dossier / "entree.KRV");
             Saisir(sortie, dossier / "sortie.bin");
             Saisir(grille, dossier / "set1.TXT");
             message = EOuvertureFichier(dossier / "set1.KGL", ENOENT).what();
         } else {
-            QVERIFY(Ecrire(dossier / "meme.KRV", contenu));
-            Saisir(entree, dossier / "meme.KRV");
-            if (fenetre == u"dechiffrement") {
-                auto fournisseur = CreerFenetre(QStringLiteral("chiffrement"));
-                QVERIFY(Ecrire(dossier / "clair", contenu));
-                Saisir(Trouver<BoiteNomFichier>(*fournisseur, "JvFilenameEdit1"), dossier / "clair");
-                const BoiteVue prealable = Cliquer(Trouver<QPushButton>(*fournisseur, "Button1"));
-                QVERIFY2(!prealable.Vue, qPrintable(prealable.Texte));
-                Saisir(sortie, dossier / "meme.KRV");
+            if (!chiffrement) {
+                Saisir(sortie, nomEntree);
                 Saisir(grille, dossier / "DEBUT.KGL");
             }
-            QCOMPARE(sortie->FileName(), dossier / "meme.KRV");
-            message = ECreationFichier(dossier / "meme.KRV", "C'est le fichier à lire : il serait détruit avant d'être lu.").what();
+            QCOMPARE(sortie->FileName(), nomEntree);
+            message = ECreationFichier(nomEntree, "C'est le fichier à lire : il serait détruit avant d'être lu.").what();
         }
 
-        auto* bouton = Trouver<QPushButton>(*f, "Button1");
         QVERIFY(bouton->isEnabled());
         const BoiteVue boite = Cliquer(bouton);
         QVERIFY(boite.Vue);
@@ -278,16 +286,15 @@ private slots:
         QCOMPARE(boite.Titre, QCoreApplication::applicationName());
         QCOMPARE(boite.Texte, QString::fromStdString(message));
         QCOMPARE(etat->SimpleText(), QStringLiteral("Terminé en 7ms"));
-        QVERIFY(JeuAbsent(dossier, finale));
+        QCOMPARE(Lire(nomEntree), entreeAvant);
         QVERIFY(!Existe(dossier / "sortie.bin"));
-        QCOMPARE(Lire(entree->FileName()), contenu);
+        const std::string finale = chiffrement ? "FIN-CHIFFRE" : "FIN-DECHIFFRE";
+        QVERIFY(JeuAbsent(dossier, finale));
 
-        // Still ready: the same window runs again once the fault is mended.
-        Saisir(sortie, dossier / "mende.bin");
-        if (fenetre == u"chiffrement")
-            grille->clear();
-        else if (cas == u"grille absente")
-            QSKIP("the cipher file of this case was never encrypted");
+        if (grilleAbsente)
+            Saisir(grille, chiffrement ? std::string() : dossier / "DEBUT.KGL");
+        else
+            Saisir(sortie, dossier / "mende.bin");
         const BoiteVue apres = Cliquer(bouton);
         QVERIFY2(!apres.Vue, qPrintable(apres.Texte));
         QVERIFY(termine.match(etat->SimpleText()).hasMatch());
