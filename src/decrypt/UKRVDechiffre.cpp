@@ -26,7 +26,7 @@ TForm1::TForm1()
     // Without a grid set there is nothing to decrypt with.
     Button1->setEnabled(false);
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});
-    DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, CheckBox1, StatusBar1});
+    DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, Button1, CheckBox1, StatusBar1});
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });
     Relier(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     Relier(JvFilenameEdit3, &BoiteNomFichier::Change, [this] { JvFilenameEdit3Change(); });
@@ -45,7 +45,7 @@ void TForm1::JvFilenameEdit1Change()
 
 void TForm1::Button1Click()
 {
-    Executer(ExecuterDechiffrement);
+    ExecuterOuAnnuler(ExecuterDechiffrement, QStringLiteral("Déchiffrement"));
 }
 
 void TForm1::JvFilenameEdit3Change()

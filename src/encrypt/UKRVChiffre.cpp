@@ -35,7 +35,7 @@ TForm1::TForm1()
     , CheckBox1(CreerCaseModeSecurise())
 {
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});
-    DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, CheckBox1, StatusBar1});
+    DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, Button1, CheckBox1, StatusBar1});
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });
     Relier(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     FormCreate();
@@ -53,7 +53,7 @@ void TForm1::JvFilenameEdit1Change()
 
 void TForm1::Button1Click()
 {
-    Executer(ExecuterChiffrement);
+    ExecuterOuAnnuler(ExecuterChiffrement, QStringLiteral("Chiffrement"));
 }
 
 } // namespace noxkrv::UKRVChiffre

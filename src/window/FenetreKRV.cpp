@@ -1,13 +1,22 @@
 #include "window/FenetreKRV.hpp"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+
+#include "platform/Exception.hpp"
+#include "platform/widgets/Depot.hpp"
+#include "window/TexteProgression.hpp"
 
 namespace noxkrv {
 
 FenetreKRV::FenetreKRV(const QString& titre, QPoint position)
     : Formulaire(titre, position, QSize(490, 193))
 {
+    setAcceptDrops(true);
+    minuterie_.setInterval(100);
+    connect(&minuterie_, &QTimer::timeout, this, [this] { MontrerProgression(); });
+    Relier(&execution_, &ExecutionArrierePlan::Terminee, [this] { ExecutionTerminee(); });
 }
 
 BoiteNomFichier* FenetreKRV::CreerBoite(const char* nom, QRect place, const QString& filtre,
@@ -47,15 +56,104 @@ void FenetreKRV::OuvrirDansDossierProgramme(std::initializer_list<BoiteNomFichie
         boite->SetInitialDir(dossier);
 }
 
-void FenetreKRV::Executer(ProcedureExecution procedure)
+void FenetreKRV::OuvrirFichier(const QString& nom)
 {
+    controles_.Entree->setText(nom);
+}
+
+void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation)
+{
+    if (execution_.EnCours()) {
+        execution_.Annuler();
+        return;
+    }
     DemandeExecution demande;
     demande.Entree = controles_.Entree->FileName();
     demande.Sortie = controles_.Sortie->FileName();
     demande.Grille = controles_.Grille->FileName();
     demande.Securise = controles_.Securise->isChecked();
-    const std::int32_t millisecondes = procedure(demande);
-    controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(millisecondes)));
+    operation_ = operation;
+    Bloquer(true);
+    chrono_.start();
+    minuterie_.start();
+    execution_.Demarrer(procedure, std::move(demande));
+}
+
+void FenetreKRV::Bloquer(bool pendantExecution)
+{
+    const std::initializer_list<QWidget*> saisies{controles_.Entree, controles_.Sortie, controles_.Grille,
+                                                  controles_.Securise};
+    for (QWidget* saisie : saisies)
+        saisie->setEnabled(!pendantExecution);
+    // The button stays, to cancel; afterwards it is as it was.
+    if (pendantExecution) {
+        texteBouton_ = controles_.Bouton->text();
+        boutonActif_ = controles_.Bouton->isEnabled();
+        controles_.Bouton->setText(QStringLiteral("Annuler"));
+        controles_.Bouton->setEnabled(true);
+    } else {
+        controles_.Bouton->setText(texteBouton_);
+        controles_.Bouton->setEnabled(boutonActif_);
+    }
+}
+
+void FenetreKRV::MontrerProgression()
+{
+    if (std::chrono::milliseconds(chrono_.elapsed()) < delaiProgression_)
+        return;
+    const std::uint64_t fait = execution_.Fait();
+    const std::uint64_t total = execution_.Total();
+    const double secondes = static_cast<double>(chrono_.nsecsElapsed()) / 1e9;
+    controles_.Etat->AfficherProgression(Pourcentage(fait, total), TexteProgression(operation_, fait, total, secondes));
+}
+
+void FenetreKRV::ExecutionTerminee()
+{
+    minuterie_.stop();
+    controles_.Etat->MasquerProgression();
+    Bloquer(false);
+    const FinExecution& fin = execution_.Fin();
+    if (!fin.Erreur) {
+        controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(fin.Millisecondes)));
+        return;
+    }
+    try {
+        std::rethrow_exception(fin.Erreur);
+    } catch (const EOperationAnnulee& annulee) {
+        // Asked for: no box, the status says it.
+        controles_.Etat->SetSimpleText(QString::fromUtf8(annulee.what()));
+    }
+    // Any other error goes on to the default error handler.
+}
+
+void FenetreKRV::closeEvent(QCloseEvent* evenement)
+{
+    if (execution_.EnCours()) {
+        execution_.Annuler();
+        execution_.Attendre();
+    }
+    Formulaire::closeEvent(evenement);
+}
+
+void FenetreKRV::dragEnterEvent(QDragEnterEvent* evenement)
+{
+    JugerDepot(evenement, !execution_.EnCours());
+}
+
+void FenetreKRV::dragMoveEvent(QDragMoveEvent* evenement)
+{
+    JugerDepot(evenement, !execution_.EnCours());
+}
+
+void FenetreKRV::dropEvent(QDropEvent* evenement)
+{
+    const std::optional<QString> fichier = FichierDepose(evenement->mimeData());
+    if (!fichier || execution_.EnCours()) {
+        evenement->ignore();
+        return;
+    }
+    OuvrirFichier(*fichier);
+    evenement->acceptProposedAction();
 }
 
 } // namespace noxkrv

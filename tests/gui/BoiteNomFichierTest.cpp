@@ -204,6 +204,38 @@ private slots:
         QCOMPARE(seconde->FileName(), std::string("/tmp/clic.txt"));
     }
 
+    // A dropped file replaces the whole name; a folder, several files or a
+    // vanished file are refused and change nothing.
+    void depot_data()
+    {
+        QTest::addColumn<QStringList>("deposes");
+        QTest::addColumn<bool>("pris");
+        QTest::newRow("un fichier") << QStringList{"donnees.bin"} << true;
+        QTest::newRow("un dossier") << QStringList{"sous-dossier"} << false;
+        QTest::newRow("deux fichiers") << QStringList{"donnees.bin", "autre.bin"} << false;
+        QTest::newRow("fichier disparu") << QStringList{"absent.bin"} << false;
+    }
+    void depot()
+    {
+        QFETCH(QStringList, deposes);
+        QFETCH(bool, pris);
+        Dossier dossier;
+        QVERIFY(Ecrire(dossier / "donnees.bin", "x"));
+        QVERIFY(Ecrire(dossier / "autre.bin", "y"));
+        QVERIFY(QDir().mkpath(QString::fromStdString(dossier / "sous-dossier")));
+        QStringList chemins;
+        for (const QString& nom : deposes)
+            chemins << QString::fromStdString(dossier / nom.toUtf8().constData());
+
+        BoiteNomFichier boite;
+        boite.SetFileName("avant.txt");
+        QVERIFY(Activer(boite));
+        QSignalSpy changes(&boite, &BoiteNomFichier::Change);
+        QCOMPARE(Deposer(boite, boite.rect().center(), chemins), pris);
+        QCOMPARE(boite.text(), pris ? chemins.front() : QStringLiteral("avant.txt"));
+        QCOMPARE(changes.count(), pris ? 1 : 0);
+    }
+
     void nomNonAscii()
     {
         BoiteNomFichier boite;

@@ -48,19 +48,6 @@ bool JeuAbsent(const Dossier& dossier, const std::string& base)
     return true;
 }
 
-// Presses the button with the mouse; the error box it may open is closed and
-// told.
-BoiteVue Cliquer(QAbstractButton* bouton)
-{
-    return FermerBoiteModale([bouton] { QTest::mouseClick(bouton, Qt::LeftButton); });
-}
-
-// Presses a key on the widget that has the focus, as Cliquer does.
-BoiteVue Appuyer(Qt::Key touche)
-{
-    return FermerBoiteModale([touche] { QTest::keyClick(QApplication::focusWidget(), touche); });
-}
-
 // Fills the boxes of a window as the user would by typing.
 void Saisir(BoiteNomFichier* boite, const std::string& texte)
 {

@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 
+#include "platform/widgets/Depot.hpp"
 #include "platform/widgets/FiltreDialogue.hpp"
 
 namespace noxkrv {
@@ -91,6 +93,33 @@ void BoiteNomFichier::keyPressEvent(QKeyEvent* evenement)
         return;
     }
     QLineEdit::keyPressEvent(evenement);
+}
+
+void BoiteNomFichier::dragEnterEvent(QDragEnterEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dragEnterEvent(evenement);
+    JugerDepot(evenement);
+}
+
+void BoiteNomFichier::dragMoveEvent(QDragMoveEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dragMoveEvent(evenement);
+    JugerDepot(evenement);
+}
+
+void BoiteNomFichier::dropEvent(QDropEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dropEvent(evenement);
+    const std::optional<QString> fichier = FichierDepose(evenement->mimeData());
+    if (!fichier) {
+        evenement->ignore();
+        return;
+    }
+    setText(*fichier);
+    evenement->acceptProposedAction();
 }
 
 } // namespace noxkrv

@@ -1,8 +1,8 @@
 #pragma once
 // A one-line box for a file name with a browse button that opens a file
-// dialog. The name can be typed, chosen in the dialog or set by the program;
-// Change fires for each of the three, so a window can follow the name as the
-// user types it.
+// dialog. The name can be typed, chosen in the dialog, dropped from a file
+// manager or set by the program; Change fires for each of them, so a window
+// can follow the name as the user types it.
 #include <QLineEdit>
 #include <QString>
 #include <functional>
@@ -63,6 +63,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
+    // A dropped file replaces the whole name; a dropped folder is refused.
+    // Dropped text is inserted as a line edit does.
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dragMoveEvent(QDragMoveEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
 
 private:
     void PreparerDialogue(QFileDialog& dialogue) const;

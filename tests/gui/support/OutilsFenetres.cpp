@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 namespace noxkrv::test {
 
@@ -32,6 +36,36 @@ bool Activer(QWidget& fenetre)
     fenetre.show();
     QApplication::setActiveWindow(&fenetre);
     return QTest::qWaitForWindowActive(&fenetre);
+}
+
+bool Deposer(QWidget& fenetre, QPoint position, const QStringList& fichiers)
+{
+    QMimeData donnees;
+    QList<QUrl> adresses;
+    for (const QString& fichier : fichiers)
+        adresses << QUrl::fromLocalFile(fichier);
+    donnees.setUrls(adresses);
+    donnees.setText(fichiers.join(u'\n')); // as file managers also offer
+    QWindow* cible = fenetre.windowHandle();
+
+    QDragEnterEvent entree(position, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cible, &entree);
+    QDragMoveEvent deplacement(position, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    if (entree.isAccepted())
+        QCoreApplication::sendEvent(cible, &deplacement);
+    if (!entree.isAccepted() || !deplacement.isAccepted()) {
+        QDragLeaveEvent sortie;
+        QCoreApplication::sendEvent(cible, &sortie);
+        return false;
+    }
+    QDropEvent depot(position, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cible, &depot);
+    return depot.isAccepted();
+}
+
+QPoint Centre(const QWidget& controle)
+{
+    return controle.mapTo(controle.window(), controle.rect().center());
 }
 
 std::string Dossier::operator/(const char* nom) const

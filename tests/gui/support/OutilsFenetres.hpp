@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -31,6 +32,14 @@ BoiteVue FermerBoiteModale(const std::function<void()>& action);
 
 // Shows the window and waits until it has the keyboard.
 bool Activer(QWidget& fenetre);
+
+// Drags `fichiers` from outside and drops them at `position` in the window,
+// through Qt's own search for the widget under it; true when the drop was
+// taken.
+bool Deposer(QWidget& fenetre, QPoint position, const QStringList& fichiers);
+
+// The centre of a control, in its window's coordinates.
+QPoint Centre(const QWidget& controle);
 
 // A fresh folder, removed afterwards, and files in it.
 class Dossier {
