@@ -32,6 +32,8 @@ run-dechiffre: build
 
 bench: build
 	$(BUILD)/bench/noxkrv_bench --benchmark_counters_tabular=true
+	@if [ -x $(BUILD)/bench/noxkrv_bench_fenetres ]; then \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/noxkrv_bench_fenetres --benchmark_report_aggregates_only=true; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation desktop-file-utils
+  xvfb xauth fonts-dejavu-core fonts-liberation desktop-file-utils shared-mime-info
 )
 packages+=("$@")
 
