@@ -33,7 +33,7 @@ run-dechiffre: build
 bench: build
 	$(BUILD)/bench/noxkrv_bench --benchmark_counters_tabular=true
 	@if [ -x $(BUILD)/bench/noxkrv_bench_fenetres ]; then \
-	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/noxkrv_bench_fenetres --benchmark_report_aggregates_only=true; fi
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/noxkrv_bench_fenetres --benchmark_counters_tabular=true; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -2,13 +2,14 @@
 // by the shared run procedure called directly, with no progress shown (as
 // the command line does), and from the window's button, where the run goes
 // on another thread and the status bar shows its progress. The two speeds
-// should not differ by more than the noise.
+// should not differ by more than the noise (a few percent).
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <stdexcept>
 
 #include "decrypt/ExecutionDechiffrement.hpp"
@@ -76,59 +77,74 @@ DemandeExecution DemandeDechiffrement()
     return demande;
 }
 
-// Sets the window's boxes from the request, clicks and waits for the end,
-// letting the window handle its events (progress, repaint) meanwhile.
+using Horloge = std::chrono::steady_clock;
+
+// Runs the window's button once, waiting for the end while the window
+// handles its events (progress, repaint).
 template <class TForm1>
-void DepuisLaFenetre(benchmark::State& etat, const DemandeExecution& demande)
+std::chrono::duration<double> DepuisLaFenetre(TForm1& f)
+{
+    const auto debut = Horloge::now();
+    f.Button1->click();
+    while (f.ExecutionEnCours())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto fin = Horloge::now();
+    if (!f.StatusBar1->SimpleText().startsWith(QStringLiteral("Terminé")))
+        throw std::runtime_error("run failed: " + f.StatusBar1->SimpleText().toStdString());
+    return fin - debut;
+}
+
+template <class Procedure>
+std::chrono::duration<double> Directement(Procedure procedure, const DemandeExecution& demande)
+{
+    const auto debut = Horloge::now();
+    procedure(demande);
+    return Horloge::now() - debut;
+}
+
+// Each iteration runs the same request once directly and once from the
+// window, in alternating order, so that the load of a shared machine weighs
+// on both alike. Counters: both speeds in MB/s, and how much longer the
+// window's run took, in percent.
+template <class TForm1, class Procedure>
+void Comparer(benchmark::State& etat, Procedure procedure, const DemandeExecution& demande)
 {
     TForm1 f;
     f.JvFilenameEdit1->SetFileName(demande.Entree);
     f.JvFilenameEdit2->SetFileName(demande.Sortie);
     f.JvFilenameEdit3->SetFileName(demande.Grille);
     f.show();
+    DepuisLaFenetre(f); // the first run on a new thread pays for the thread
+    std::chrono::duration<double> direct{0};
+    std::chrono::duration<double> fenetre{0};
+    bool fenetreDabord = false;
     for (auto _ : etat) {
-        f.Button1->click();
-        while (f.ExecutionEnCours())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!f.StatusBar1->SimpleText().startsWith(QStringLiteral("Terminé"))) {
-            etat.SkipWithError("run failed");
-            break;
-        }
+        if (fenetreDabord)
+            fenetre += DepuisLaFenetre(f);
+        direct += Directement(procedure, demande);
+        if (!fenetreDabord)
+            fenetre += DepuisLaFenetre(f);
+        fenetreDabord = !fenetreDabord;
     }
-    etat.SetBytesProcessed(etat.iterations() * Taille);
+    const double megaoctets = static_cast<double>(etat.iterations() * Taille) / 1e6;
+    etat.counters["direct_Mo/s"] = megaoctets / direct.count();
+    etat.counters["fenetre_Mo/s"] = megaoctets / fenetre.count();
+    etat.counters["ecart_%"] = (fenetre / direct - 1) * 100;
 }
 
-void ChiffrementDirect(benchmark::State& etat)
+void Chiffrement(benchmark::State& etat)
 {
-    const DemandeExecution demande = DemandeChiffrement();
-    for (auto _ : etat)
-        ExecuterChiffrement(demande);
-    etat.SetBytesProcessed(etat.iterations() * Taille);
+    Comparer<UKRVChiffre::TForm1>(etat, ExecuterChiffrement, DemandeChiffrement());
 }
 
-void ChiffrementFenetre(benchmark::State& etat)
+void Dechiffrement(benchmark::State& etat)
 {
-    DepuisLaFenetre<UKRVChiffre::TForm1>(etat, DemandeChiffrement());
-}
-
-void DechiffrementDirect(benchmark::State& etat)
-{
-    const DemandeExecution demande = DemandeDechiffrement();
-    for (auto _ : etat)
-        ExecuterDechiffrement(demande);
-    etat.SetBytesProcessed(etat.iterations() * Taille);
-}
-
-void DechiffrementFenetre(benchmark::State& etat)
-{
-    DepuisLaFenetre<UKRVDechiffre::TForm1>(etat, DemandeDechiffrement());
+    Comparer<UKRVDechiffre::TForm1>(etat, ExecuterDechiffrement, DemandeDechiffrement());
 }
 
 // Wall time: the window's run works on another thread.
-BENCHMARK(ChiffrementDirect)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3)->Repetitions(3);
-BENCHMARK(ChiffrementFenetre)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3)->Repetitions(3);
-BENCHMARK(DechiffrementDirect)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3)->Repetitions(3);
-BENCHMARK(DechiffrementFenetre)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3)->Repetitions(3);
+BENCHMARK(Chiffrement)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Dechiffrement)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace noxkrv
