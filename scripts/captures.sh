@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 make build
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "${BUILD:-build}/tools/noxkrv_captures" docs
-echo "docs/NoxKRVChiffre.png, docs/NoxKRVDechiffre.png"
+echo "docs/NoxKRVChiffre.png, docs/NoxKRVDechiffre.png, docs/NoxKRVChiffre-execution.png"
