@@ -31,13 +31,18 @@ TKRVDechiffre::~TKRVDechiffre() = default;
 
 std::uint8_t TKRVDechiffre::Distance(std::uint8_t a, std::uint8_t b)
 {
-    const unsigned ecart = (a - b) & 15u;
-    return static_cast<std::uint8_t>(std::min(ecart, 16u - ecart));
+    // min(|a - b|, 16 - |a - b|), by the difference modulo 16.
+    static constexpr std::uint8_t ParEcart[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1};
+    return ParEcart[(a - b) & 15];
 }
 
 std::uint8_t TKRVDechiffre::Etalement(TCoordonnees co, TAxe axe, std::uint8_t& centre)
 {
-    const std::uint8_t* v = axe == TAxe::Lignes ? co.Lignes : co.Colonnes;
+    // A copy rather than a pointer into `co`, so that the coordinates of the
+    // hot path can stay in registers.
+    std::uint8_t v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = axe == TAxe::Lignes ? co.Lignes[i] : co.Colonnes[i];
     unsigned somme = 0;
     unsigned sousDouze = 0;
     for (int i = 0; i < 4; ++i) {
@@ -127,31 +132,37 @@ bool TKRVDechiffre::EstDoubleCroix(TCoordonnees co, std::uint8_t& ligne, std::ui
 
 bool TKRVDechiffre::EstDoubleEncadre(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne)
 {
-    std::uint8_t centreLignes = 0;
-    std::uint8_t centreColonnes = 0;
-    const std::uint8_t lignes = Etalement(co, TAxe::Lignes, centreLignes);
-    const std::uint8_t colonnes = Etalement(co, TAxe::Colonnes, centreColonnes);
-    if (!((lignes == 0 && colonnes == 4) || (colonnes == 0 && lignes == 4)))
+    // A spread of 0 means four equal values, so only the other axis needs its
+    // spread and centre; when all four cells are one cell neither spread is 4.
+    const auto& r = co.Lignes;
+    const auto& c = co.Colonnes;
+    const bool lignesEgales = r[0] == r[1] && r[1] == r[2] && r[2] == r[3];
+    const bool colonnesEgales = c[0] == c[1] && c[1] == c[2] && c[2] == c[3];
+    if (lignesEgales == colonnesEgales)
         return false;
-    // The answer is chosen by r0 = r1, as written, even on windows where the
-    // other branch would point elsewhere.
-    if (co.Lignes[0] == co.Lignes[1]) {
-        ligne = co.Lignes[0];
-        colonne = centreColonnes;
+    std::uint8_t centre = 0;
+    if (Etalement(co, lignesEgales ? TAxe::Colonnes : TAxe::Lignes, centre) != 4)
+        return false;
+    // The answer is chosen by r0 = r1, as written, even where the rows are
+    // not all equal: the centre of four equal columns is that column.
+    if (r[0] == r[1]) {
+        ligne = r[0];
+        colonne = lignesEgales ? centre : c[0];
     } else {
-        ligne = centreLignes;
-        colonne = co.Colonnes[0];
+        ligne = centre;
+        colonne = c[0];
     }
     return true;
 }
 
 std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur)
 {
+    // Coordonnees of each byte, split at once into its row and column.
     TCoordonnees co;
     for (std::size_t i = 0; i < TailleFenetre; ++i) {
-        const std::uint16_t rc = Coordonnees(fenetre[i]);
-        co.Lignes[i] = static_cast<std::uint8_t>(rc & 0xFF);
-        co.Colonnes[i] = static_cast<std::uint8_t>(rc >> 8);
+        const std::uint16_t p = Position(fenetre[i]);
+        co.Lignes[i] = static_cast<std::uint8_t>(p >> 4);
+        co.Colonnes[i] = static_cast<std::uint8_t>(p & 15);
     }
     std::uint8_t ligne = 0;
     std::uint8_t colonne = 0;
@@ -193,34 +204,58 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 // past the end of the stream: exactly what the four-byte window of a
 // one-read-per-block decoder holds at each pass. A chunk keeps four zero
 // bytes after its end so that the window can always be read in place.
-void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
+// This loop is the hot path of decryption: everything it calls from this
+// unit and the grid's header is compiled into it.
+[[gnu::flatten]] void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
     std::vector<std::uint8_t> morceau(TailleMorceau + TailleFenetre);
-    std::size_t debut = 0; // first byte not yet decoded
-    std::size_t fin = 0;   // end of the bytes read
-    bool epuise = false;
+    std::vector<std::uint8_t> clairs(TailleMorceau); // a block gives one plain byte
+    std::size_t debut = 0;   // first byte not yet decoded
+    std::size_t fin = 0;     // end of the bytes read
+    std::size_t decodes = 0; // plain bytes not yet handed to the destination
     SuiviProgression suivi(SurProgression, source.Taille());
-    for (;;) {
-        if (fin - debut < TailleFenetre && !epuise) {
+    auto rendre = [&] {
+        const std::size_t n = decodes;
+        decodes = 0;
+        destination.Ecrire(clairs.data(), n);
+    };
+    try {
+        for (;;) {
+            // While four bytes are left, every block lies within them.
+            while (fin - debut >= TailleFenetre) {
+                std::uint8_t longueur = 0;
+                clairs[decodes++] = DechiffrerFenetre(morceau.data() + debut, longueur);
+                debut += longueur;
+            }
+            rendre();
             std::memmove(morceau.data(), morceau.data() + debut, fin - debut);
             fin -= debut;
             debut = 0;
             const std::size_t demandes = TailleMorceau - fin;
             const std::size_t lus = source.Lire(morceau.data() + fin, demandes);
             fin += lus;
-            epuise = lus < demandes;
-            std::fill_n(morceau.data() + fin, TailleFenetre, std::uint8_t {0});
             if (lus > 0)
                 suivi.Avancer(lus);
-        }
-        if (debut == fin)
+            if (lus == demandes)
+                continue;
+            // The end of the stream: the last blocks, with zeros behind them.
+            std::fill_n(morceau.data() + fin, TailleFenetre, std::uint8_t {0});
+            while (debut < fin) {
+                std::uint8_t longueur = 0;
+                const std::uint8_t clair = DechiffrerFenetre(morceau.data() + debut, longueur);
+                if (longueur > fin - debut)
+                    throw Exception(MessageTronque);
+                clairs[decodes++] = clair;
+                debut += longueur;
+            }
+            rendre();
             return;
-        std::uint8_t longueur = 0;
-        const std::uint8_t clair = DechiffrerFenetre(morceau.data() + debut, longueur);
-        if (longueur > fin - debut)
-            throw Exception(MessageTronque);
-        destination.Ecrire(&clair, 1);
-        debut += longueur;
+        }
+    } catch (...) {
+        // The bytes decoded before the failure belong to the destination, as
+        // if each had been written at once.
+        rendre();
+        throw;
     }
 }
 

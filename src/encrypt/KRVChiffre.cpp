@@ -1,5 +1,6 @@
 #include "encrypt/KRVChiffre.hpp"
 
+#include <cstring>
 #include <vector>
 
 namespace noxkrv {
@@ -8,14 +9,23 @@ namespace {
 // Large reads: the cipher stream does not depend on how the input is cut.
 constexpr std::size_t TailleMorceau = 256 * 1024;
 
-struct LigneColonne {
-    unsigned Ligne;
-    unsigned Colonne;
-};
-
-LigneColonne Separer(std::uint16_t coordonnees)
+// Fills the block with its cells, in order.
+template <std::size_t N>
+void Remplir(TBlocChiffre& bloc, const std::uint8_t (&cellules)[N])
 {
-    return {coordonnees & 0xFFu, static_cast<unsigned>(coordonnees >> 8)};
+    bloc.resize(N);
+    std::memcpy(bloc.data(), cellules, N);
+}
+
+// Appends a block of 2 to 4 bytes; fixed-size copies avoid a call per block.
+std::uint8_t* Ajouter(std::uint8_t* sortie, const TBlocChiffre& bloc)
+{
+    const std::uint8_t* octets = bloc.data();
+    switch (bloc.size()) {
+    case 2: std::memcpy(sortie, octets, 2); return sortie + 2;
+    case 3: std::memcpy(sortie, octets, 3); return sortie + 3;
+    default: std::memcpy(sortie, octets, 4); return sortie + 4;
+    }
 }
 
 // The offsets of DoubleEncadre: the two cells after the plain's cell, then
@@ -30,11 +40,11 @@ std::uint8_t PartenaireDecalage(std::uint8_t decalage)
 } // namespace
 
 TKRVChiffre::TKRVChiffre()
-    : Methodes {{this, &TKRVChiffre::ChiffrerCroix},
-                {this, &TKRVChiffre::ChiffrerDoubleCroix},
-                {this, &TKRVChiffre::ChiffrerEncadre},
-                {this, &TKRVChiffre::ChiffrerDoubleEncadre},
-                {this, &TKRVChiffre::ChiffrerSuite}}
+    : Methodes {TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerCroix>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerDoubleCroix>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerEncadre>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerDoubleEncadre>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerSuite>(this)}
 {
 }
 
@@ -55,15 +65,25 @@ void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
 void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
     std::vector<std::uint8_t> morceau(TailleMorceau);
+    std::vector<std::uint8_t> chiffre(4 * TailleMorceau); // at most 4 bytes per plain byte
     TBlocChiffre bloc;
     bloc.reserve(4); // one block serves the whole run: no allocation per byte
     SuiviProgression suivi(SurProgression, source.Taille());
     for (;;) {
         const std::size_t lus = source.Lire(morceau.data(), morceau.size());
-        for (std::size_t i = 0; i < lus; ++i) {
-            ChiffrerOctet(morceau[i], bloc);
-            destination.Ecrire(bloc.data(), bloc.size());
+        std::uint8_t* sortie = chiffre.data();
+        try {
+            for (std::size_t i = 0; i < lus; ++i) {
+                ChiffrerOctet(morceau[i], bloc);
+                sortie = Ajouter(sortie, bloc);
+            }
+        } catch (...) {
+            // The blocks of the bytes before the failing one belong to the
+            // destination, as if each had been written at once.
+            destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
+            throw;
         }
+        destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
         if (lus > 0)
             suivi.Avancer(lus);
         if (lus < morceau.size()) // a short read is the end of the input
@@ -73,46 +93,37 @@ void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destinat
 
 void TKRVChiffre::ChiffrerCroix(std::uint8_t octet, TBlocChiffre& bloc)
 {
-    const auto [r, c] = Separer(Coordonnees(octet));
+    const auto [r, c] = LigneColonneDe(octet);
     const unsigned b = 1u + Aleatoire(14);
     const unsigned d = 1u + Aleatoire(14);
-    bloc.resize(2);
-    bloc[0] = CelluleCirculaire(r, c + b);
-    bloc[1] = CelluleCirculaire(r + d, c);
+    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r + d, c)});
 }
 
 void TKRVChiffre::ChiffrerDoubleCroix(std::uint8_t octet, TBlocChiffre& bloc)
 {
-    const auto [r, c] = Separer(Coordonnees(octet));
+    const auto [r, c] = LigneColonneDe(octet);
     const unsigned b = 1u + Aleatoire(13);
     const unsigned d = 1u + Aleatoire(13);
-    bloc.resize(4);
-    bloc[0] = CelluleCirculaire(r, c + b);
-    bloc[1] = CelluleCirculaire(r, c + b + 1);
-    bloc[2] = CelluleCirculaire(r + d, c);
-    bloc[3] = CelluleCirculaire(r + d + 1, c);
+    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r, c + b + 1),
+                   CelluleCirculaire(r + d, c), CelluleCirculaire(r + d + 1, c)});
 }
 
 void TKRVChiffre::ChiffrerEncadre(std::uint8_t octet, TBlocChiffre& bloc)
 {
-    const auto [r, c] = Separer(Coordonnees(octet));
+    const auto [r, c] = LigneColonneDe(octet);
     const bool leLongDeLaLigne = Aleatoire(2) == 1;
     unsigned k = Aleatoire(2);
     if (k == 0)
         k = 15;
-    bloc.resize(2);
-    if (leLongDeLaLigne) {
-        bloc[0] = CelluleCirculaire(r, c + k);
-        bloc[1] = CelluleCirculaire(r, c + 16 - k);
-    } else {
-        bloc[0] = CelluleCirculaire(r + k, c);
-        bloc[1] = CelluleCirculaire(r + 16 - k, c);
-    }
+    if (leLongDeLaLigne)
+        Remplir(bloc, {CelluleCirculaire(r, c + k), CelluleCirculaire(r, c + 16 - k)});
+    else
+        Remplir(bloc, {CelluleCirculaire(r + k, c), CelluleCirculaire(r + 16 - k, c)});
 }
 
 void TKRVChiffre::ChiffrerDoubleEncadre(std::uint8_t octet, TBlocChiffre& bloc)
 {
-    const auto [r, c] = Separer(Coordonnees(octet));
+    const auto [r, c] = LigneColonneDe(octet);
     std::uint8_t p[4];
     p[0] = DecalagesEncadre[Aleatoire(4)];
     p[1] = PartenaireDecalage(p[0]);
@@ -123,18 +134,20 @@ void TKRVChiffre::ChiffrerDoubleEncadre(std::uint8_t octet, TBlocChiffre& bloc)
     p[2] = e;
     p[3] = PartenaireDecalage(e);
     const bool leLongDeLaLigne = Aleatoire(2) == 1;
-    bloc.resize(4);
+    std::uint8_t cellules[4];
     for (int i = 0; i < 4; ++i)
-        bloc[i] = leLongDeLaLigne ? CelluleCirculaire(r, c + p[i]) : CelluleCirculaire(r + p[i], c);
+        cellules[i] = leLongDeLaLigne ? CelluleCirculaire(r, c + p[i]) : CelluleCirculaire(r + p[i], c);
+    Remplir(bloc, cellules);
 }
 
 void TKRVChiffre::ChiffrerSuite(std::uint8_t octet, TBlocChiffre& bloc)
 {
-    const auto [r, c] = Separer(Coordonnees(octet));
+    const auto [r, c] = LigneColonneDe(octet);
     const bool leLongDeLaLigne = Aleatoire(2) == 1;
-    bloc.resize(3);
-    for (unsigned i = 0; i < 3; ++i)
-        bloc[i] = leLongDeLaLigne ? CelluleCirculaire(r, c + i) : CelluleCirculaire(r + i, c);
+    if (leLongDeLaLigne)
+        Remplir(bloc, {CelluleCirculaire(r, c), CelluleCirculaire(r, c + 1), CelluleCirculaire(r, c + 2)});
+    else
+        Remplir(bloc, {CelluleCirculaire(r, c), CelluleCirculaire(r + 1, c), CelluleCirculaire(r + 2, c)});
 }
 
 } // namespace noxkrv

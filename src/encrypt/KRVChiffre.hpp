@@ -16,12 +16,22 @@ namespace noxkrv {
 
 class TKRVChiffre;
 
-// A builder bound to its engine: object and member function together.
+// A builder bound to its engine: object and member function together. The
+// function is a small trampoline into which the member function is compiled,
+// so a call through the table costs one plain indirect call.
 struct TMethodeChiffre {
-    TKRVChiffre* Objet = nullptr;
-    void (TKRVChiffre::*Fonction)(std::uint8_t, TBlocChiffre&) = nullptr;
+    using Trampoline = void (*)(TKRVChiffre&, std::uint8_t, TBlocChiffre&);
 
-    void operator()(std::uint8_t octet, TBlocChiffre& bloc) const { (Objet->*Fonction)(octet, bloc); }
+    TKRVChiffre* Objet = nullptr;
+    Trampoline Fonction = nullptr;
+
+    void operator()(std::uint8_t octet, TBlocChiffre& bloc) const { Fonction(*Objet, octet, bloc); }
+
+    template <void (TKRVChiffre::*Methode)(std::uint8_t, TBlocChiffre&)>
+    static TMethodeChiffre Lier(TKRVChiffre* objet)
+    {
+        return {objet, [](TKRVChiffre& moteur, std::uint8_t octet, TBlocChiffre& bloc) { (moteur.*Methode)(octet, bloc); }};
+    }
 };
 
 class TKRVChiffre : public TKRVGrille {
@@ -61,6 +71,18 @@ public:
     Progression SurProgression;
 
 private:
+    struct LigneColonne {
+        unsigned Ligne;
+        unsigned Colonne;
+    };
+
+    // Coordonnees(octet), as a row and a column.
+    LigneColonne LigneColonneDe(std::uint8_t octet) const
+    {
+        const std::uint16_t p = Position(octet);
+        return {p / 16u, p % 16u};
+    }
+
     // The value at (ligne, colonne), both taken modulo 16: every line wraps.
     std::uint8_t CelluleCirculaire(unsigned ligne, unsigned colonne) const
     {
