@@ -99,6 +99,13 @@ void TKRVGrille::Sauver(const std::string& dossier, const std::string& nom) cons
     Permutations->Sauver(dossier, nom);
 }
 
+TKRVGrille::Marche TKRVGrille::MarcheSegment(const TSegment& segment)
+{
+    // IndexSegment is a first cell plus k equal steps in 8-bit arithmetic.
+    const std::uint8_t premiere = IndexSegment(segment, 0);
+    return {premiere, static_cast<std::uint8_t>(IndexSegment(segment, 1) - premiere)};
+}
+
 void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle)
 {
     const Marche a = MarcheSegment(record.Segments[0]);

@@ -118,17 +118,6 @@ private:
         std::size_t Pas;
     };
 
-    static Marche MarcheSegment(const TSegment& segment)
-    {
-        const unsigned ligne = segment.Ligne;
-        const unsigned debut = segment.Debut;
-        switch (segment.Sens) {
-        case 0: return {(ligne * 16 + debut) & 0xFFu, 1};
-        case 1: return {(debut * 16 + ligne) & 0xFFu, 16};
-        default: return {0, 0};
-        }
-    }
-
     // The walk of one schedule record, worked out once and reused for as
     // long as the record's seven bytes stay the same: the schedule may be
     // loaded or changed at any time, and the key makes a stale walk
@@ -156,6 +145,7 @@ private:
         return p;
     }
 
+    static Marche MarcheSegment(const TSegment& segment);
     static void Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle);
 
     // n swaps along two segments, two per turn of the loop.

@@ -215,6 +215,7 @@ TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
     DossierTemporaire dossier;
     Octets clair(4000, 'a');
     EcrireFichier(dossier / "clair", clair);
+    test::SemerGenerateur(21); // a pair of sets where the first wrong windows still pass for blocks
     TKRVChiffre chiffre;
     chiffre.ChiffrerFichier(dossier / "clair", dossier / "clair.KRV");
 
@@ -224,6 +225,7 @@ TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
     EXPECT_EQ(MessageDe([&] { autre.DechiffrerFichier(fichiers); }),
               "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue");
     const Octets ecrits = LireFichier(dossier / "retour");
+    EXPECT_GT(ecrits.size(), 0u);
     EXPECT_LT(ecrits.size(), clair.size());
     EXPECT_NE(ecrits, Octets(clair.begin(), clair.begin() + static_cast<std::ptrdiff_t>(ecrits.size())));
 }
