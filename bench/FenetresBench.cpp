@@ -4,13 +4,14 @@
 // on another thread and the status bar shows its progress. The two speeds
 // should not differ by more than the noise (a few percent).
 #include <QApplication>
-#include <QByteArray>
 #include <QFile>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "decrypt/ExecutionDechiffrement.hpp"
 #include "decrypt/UKRVDechiffre.hpp"
@@ -33,16 +34,11 @@ struct Fichiers {
 
     Fichiers()
     {
-        QByteArray octets(Taille, Qt::Uninitialized);
-        std::uint32_t x = 2463534242u;
-        for (char& octet : octets) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            octet = static_cast<char>(x >> 24);
-        }
+        std::vector<quint32> octets(Taille / 4);
+        QRandomGenerator::global()->fillRange(octets.data(), static_cast<qsizetype>(octets.size()));
         QFile fichier(QString::fromStdString(Clair));
-        if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size())
+        if (!fichier.open(QIODevice::WriteOnly)
+            || fichier.write(reinterpret_cast<const char*>(octets.data()), Taille) != Taille)
             throw std::runtime_error("cannot write " + Clair);
         fichier.close();
         DemandeExecution demande;

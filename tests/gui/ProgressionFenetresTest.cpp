@@ -16,8 +16,9 @@ using namespace noxkrv::test;
 
 namespace {
 
-// Long enough for several progress steps on any machine we know.
-constexpr int tailleLongue = 8 * 1024 * 1024;
+// Long enough for several progress steps (one each 100 ms) even where the
+// engines are several times faster than on our 2-core machine (~20 MB/s).
+constexpr int tailleLongue = 16 * 1024 * 1024;
 
 const QRegularExpression termine(QStringLiteral("^Terminé en \\d+ms$"));
 

@@ -1,14 +1,16 @@
 #include "support/OutilsFenetres.hpp"
 
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <vector>
 
 namespace noxkrv::test {
 
@@ -94,15 +96,9 @@ bool Existe(const std::string& nom)
 
 QByteArray Octets(int taille)
 {
-    QByteArray octets(taille, Qt::Uninitialized);
-    std::uint32_t x = 2463534242u;
-    for (char& octet : octets) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        octet = static_cast<char>(x >> 24);
-    }
-    return octets;
+    std::vector<quint32> mots((static_cast<std::size_t>(taille) + 3) / 4);
+    QRandomGenerator::global()->fillRange(mots.data(), static_cast<qsizetype>(mots.size()));
+    return QByteArray(reinterpret_cast<const char*>(mots.data()), taille);
 }
 
 } // namespace noxkrv::test

@@ -55,8 +55,7 @@ QByteArray Lire(const std::string& nom);
 bool Ecrire(const std::string& nom, const QByteArray& octets);
 bool Existe(const std::string& nom);
 
-// Bytes of every value, in an order that repeats rarely: a plain file worth
-// encrypting.
+// Random bytes: a plain file worth encrypting.
 QByteArray Octets(int taille);
 
 } // namespace noxkrv::test
