@@ -2,6 +2,7 @@
 // The progress of a long run on a terminal's line: percentage, speed and time
 // left. It shows nothing during the first second, so short runs stay quiet.
 #include <cstdint>
+#include <string>
 
 #include "platform/Progression.hpp"
 
@@ -9,8 +10,9 @@ namespace noxkrv::cli {
 
 class AffichageProgression {
 public:
-    // `descripteur` is where to draw (standard error).
-    explicit AffichageProgression(int descripteur);
+    // `descripteur` is where to draw (standard error); `operation` names the
+    // run ("Chiffrement" or "Déchiffrement").
+    AffichageProgression(int descripteur, std::string operation);
     ~AffichageProgression(); // clears the line if anything was drawn
 
     AffichageProgression(const AffichageProgression&) = delete;
@@ -23,6 +25,7 @@ private:
     void Montrer(std::uint64_t fait, std::uint64_t total);
 
     int descripteur_;
+    std::string operation_;
     std::uint32_t debut_;
     std::uint32_t dernier_ = 0;
     bool montre_ = false;

@@ -26,7 +26,7 @@ int Executer(const cli::Arguments& arguments)
     // Progress is for a person watching a terminal, never for a log.
     std::optional<cli::AffichageProgression> affichage;
     if (::isatty(STDERR_FILENO)) {
-        affichage.emplace(STDERR_FILENO);
+        affichage.emplace(STDERR_FILENO, arguments.Quoi == cli::Action::Chiffrer ? "Chiffrement" : "Déchiffrement");
         demande.SurProgression = affichage->Rappel();
     }
     try {

@@ -6,7 +6,7 @@
 
 #include "platform/Exception.hpp"
 #include "platform/widgets/Depot.hpp"
-#include "window/TexteProgression.hpp"
+#include "run/TexteProgression.hpp"
 
 namespace noxkrv {
 
@@ -104,7 +104,8 @@ void FenetreKRV::MontrerProgression()
     const std::uint64_t fait = execution_.Fait();
     const std::uint64_t total = execution_.Total();
     const double secondes = static_cast<double>(chrono_.nsecsElapsed()) / 1e9;
-    controles_.Etat->AfficherProgression(Pourcentage(fait, total), TexteProgression(operation_, fait, total, secondes));
+    const std::string texte = TexteProgression(operation_.toStdString(), fait, total, secondes);
+    controles_.Etat->AfficherProgression(Pourcentage(fait, total), QString::fromStdString(texte));
 }
 
 void FenetreKRV::ExecutionTerminee()

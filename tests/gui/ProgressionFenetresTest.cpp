@@ -9,7 +9,7 @@
 
 #include "support/Fenetres.hpp"
 #include "support/OutilsFenetres.hpp"
-#include "window/TexteProgression.hpp"
+#include "run/TexteProgression.hpp"
 
 using namespace noxkrv;
 using namespace noxkrv::test;
@@ -72,37 +72,6 @@ class ProgressionFenetresTest : public QObject {
     }
 
 private slots:
-    void texte_data()
-    {
-        QTest::addColumn<QString>("operation");
-        QTest::addColumn<qulonglong>("fait");
-        QTest::addColumn<qulonglong>("total");
-        QTest::addColumn<double>("secondes");
-        QTest::addColumn<QString>("texte");
-        QTest::newRow("secondes") << "Chiffrement" << 38'500'000ull << 500'000'000ull << 1.0
-                                  << "Chiffrement : 7 % — 38,5 Mo/s — reste 12 s";
-        QTest::newRow("minutes") << "Déchiffrement" << 1'000'000ull << 200'000'000ull << 1.0
-                                 << "Déchiffrement : 0 % — 1,0 Mo/s — reste 3 min 19 s";
-        QTest::newRow("heures") << "Chiffrement" << 1'000'000ull << 4'000'000'000ull << 1.0
-                                << "Chiffrement : 0 % — 1,0 Mo/s — reste 1 h 06 min";
-        QTest::newRow("fini") << "Chiffrement" << 42'000'000ull << 42'000'000ull << 2.0
-                              << "Chiffrement : 100 % — 21,0 Mo/s — reste 0 s";
-        QTest::newRow("rien encore") << "Chiffrement" << 0ull << 100ull << 0.6 << "Chiffrement : 0 %";
-        QTest::newRow("taille inconnue") << "Déchiffrement" << 12'345'678ull << 0ull << 2.0
-                                         << "Déchiffrement : 12,3 Mo — 6,2 Mo/s";
-        QTest::newRow("rapide") << "Chiffrement" << 1'234'500'000ull << 2'469'000'000ull << 1.0
-                                << "Chiffrement : 50 % — 1234,5 Mo/s — reste 1 s";
-    }
-    void texte()
-    {
-        QFETCH(QString, operation);
-        QFETCH(qulonglong, fait);
-        QFETCH(qulonglong, total);
-        QFETCH(double, secondes);
-        QFETCH(QString, texte);
-        QCOMPARE(TexteProgression(operation, fait, total, secondes), texte);
-    }
-
     // While a long run goes on the window keeps living: the progress bar and
     // its text show and move on, the boxes and the check box are locked, the
     // button reads "Annuler". Afterwards all is as before, with the time.

@@ -180,8 +180,9 @@ TEST_F(ExecutionTest, ProgressIsReportedAndACancelEndsTheRunLikeAFailure)
     ASSERT_GE(appels.size(), 2u);
     for (std::size_t i = 0; i < appels.size(); ++i) {
         EXPECT_EQ(appels[i].second, grand.size());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(appels[i].first, appels[i - 1].first);
+        }
     }
     EXPECT_EQ(appels.back().first, grand.size());
 
