@@ -60,5 +60,10 @@ run-dechiffre: build
 bench: build
 	$(BUILD)/bench/noxkrv_bench --benchmark_counters_tabular=true
 
+# Peak memory of encrypting and decrypting 1 MiB and 1 GiB (streamed through
+# pipes, about a minute): it must stay flat.
+bench-memoire: build
+	bash bench/memoire.sh $(BUILD)/noxkrv
+
 clean:
 	rm -rf $(BUILD)
