@@ -2,8 +2,8 @@
 // secure mode on or off on either side: the engine's ChiffrerFlux must write
 // what one ChiffrerOctet per byte writes, between 2 and 4 cipher bytes per
 // plain byte, and DechiffrerFlux must give the plain bytes back and end on
-// the same grid set as the encryption. Some cases repeat their bytes past the
-// engines' read chunks, to cross their edges.
+// the same grid set as the encryption. A few cases repeat their bytes past
+// the engines' read chunks, to cross their edges.
 #include <algorithm>
 #include <cstring>
 
@@ -21,8 +21,9 @@ using namespace noxkrv::fuzz;
 
 namespace {
 
-// Past the decoder's chunk of 256 KiB once encrypted (2 to 4 bytes each).
-constexpr std::size_t TailleLongue = 140 * 1024;
+// Past the decoder's chunk of 256 KiB once encrypted, on average (2 to 4
+// bytes each). Rare (one options byte in 64), as such a case is slow.
+constexpr std::size_t TailleLongue = 100 * 1024;
 
 bool MemeJeu(const TKRVGrille& a, const TKRVGrille& b)
 {
@@ -53,26 +54,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const std::uint32_t graine = entree.Entier();
     const auto octets = entree.Reste();
     std::vector<std::uint8_t> clair(octets.begin(), octets.end());
-    if ((options & 0x1C) == 0x1C && !clair.empty())
+    if ((options & 0xFC) == 0x1C && !clair.empty())
         while (clair.size() < TailleLongue)
             clair.insert(clair.end(), octets.begin(), octets.end());
 
     const std::string& dossier = DossierDuProcessus();
     jeu.Ecrire(dossier, "jeu");
 
+    // Every engine starts from the same draws (a short .KEC or .KPR leaves
+    // entries of the engine's own random set in place), and the two
+    // encryptions draw the same choices.
+    SemerGenerateur(graine);
     TKRVChiffre chiffreur;
     chiffreur.Securise = options & 1;
     chiffreur.Charger(dossier, "jeu");
-    SemerGenerateur(graine);
     const std::vector<std::uint8_t> chiffre = ChiffrerParLeMoteur(chiffreur, clair);
     EXIGER(chiffre.size() >= 2 * clair.size() && chiffre.size() <= 4 * clair.size());
 
+    SemerGenerateur(graine);
     TKRVChiffre temoin;
     temoin.Charger(dossier, "jeu");
-    SemerGenerateur(graine);
     EXIGER(ChiffrerOctetParOctet(temoin, clair).Chiffre == chiffre);
     EXIGER(MemeJeu(temoin, chiffreur));
 
+    SemerGenerateur(graine);
     TKRVDechiffre dechiffreur;
     dechiffreur.Securise = options & 2;
     dechiffreur.Charger(dossier, "jeu");

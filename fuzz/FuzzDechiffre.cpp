@@ -41,7 +41,7 @@ std::size_t BlocsAvant(const Chiffrement& c, std::size_t octet)
         std::upper_bound(c.FinsDeBlocs.begin(), c.FinsDeBlocs.end(), octet) - c.FinsDeBlocs.begin());
 }
 
-CasDeFlux LireFlux(EntreeFuzz& entree, Flux sorte, const std::string& dossier)
+CasDeFlux LireFlux(EntreeFuzz& entree, Flux sorte, const std::string& dossier, std::uint32_t graine)
 {
     CasDeFlux cas;
     if (sorte == Flux::Quelconque) {
@@ -59,6 +59,7 @@ CasDeFlux LireFlux(EntreeFuzz& entree, Flux sorte, const std::string& dossier)
     cas.Clair.assign(clair.begin(), clair.end());
     cas.Reel = true;
 
+    SemerGenerateur(graine); // the decoders start from the same draws
     TKRVChiffre chiffreur;
     chiffreur.Charger(dossier, "jeu");
     const Chiffrement c = ChiffrerOctetParOctet(chiffreur, clair);
@@ -90,21 +91,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const std::string& dossier = DossierDuProcessus();
     jeu.Ecrire(dossier, "jeu");
     const auto sorte = static_cast<Flux>((options >> 1) & 3);
-    const CasDeFlux cas = LireFlux(entree, sorte, dossier);
 
+    // Each engine starts from the same draws: a short .KEC or .KPR leaves
+    // entries of the engine's own random set in place.
+    const std::uint32_t graine = entree.Entier();
     auto dechiffreur = [&] {
+        SemerGenerateur(graine);
         auto moteur = std::make_unique<TKRVDechiffre>();
         moteur->Securise = options & 1;
         moteur->Charger(dossier, "jeu");
         return moteur;
     };
+    const CasDeFlux cas = LireFlux(entree, sorte, dossier, graine);
     auto moteur = dechiffreur();
     const IssueDechiffrement issue = DechiffrerParLeMoteur(*moteur, cas.Chiffre);
     if (issue.Erreur)
         EXIGER(*issue.Erreur == MessagePhase || *issue.Erreur == MessageTronque, *issue.Erreur);
 
     auto modele = dechiffreur();
-    EXIGER(DechiffrerLitteralement(*modele, cas.Chiffre) == issue);
+    const IssueDechiffrement attendue = DechiffrerLitteralement(*modele, cas.Chiffre);
+    EXIGER(attendue == issue, Comparer(attendue, issue));
     EXIGER(std::equal(std::begin(moteur->Cases()), std::end(moteur->Cases()), modele->Cases()));
 
     auto second = dechiffreur();

@@ -58,20 +58,25 @@ def semences_grille():
 def semences_dechiffre():
     # options (bit 0 secure, bits 1-2: 0 any stream, 1 intact, 2 cut,
     # 3 damaged), modes (bit 2 raw .KEC, bit 3 raw .KPR), generator seed,
-    # then the stream, or the cut, the edits and the plain bytes.
-    ecrire("dechiffre", "flux-nul", b"\x00\x00" + entier(1) + bytes(16))
-    ecrire("dechiffre", "flux-quelconque", b"\x01\x00" + entier(2) + bytes(range(0, 256, 7)))
-    ecrire("dechiffre", "intact", b"\x02\x00" + entier(3) + mot(0) + b"\x00" + TEXTE)
-    ecrire("dechiffre", "intact-securise", b"\x03\x00" + entier(4) + mot(0) + b"\x00" + TEXTE)
-    ecrire("dechiffre", "coupe", b"\x04\x00" + entier(5) + mot(51) + b"\x00" + TEXTE)
-    ecrire("dechiffre", "endommage", b"\x06\x00" + entier(6) + mot(0) + b"\x02" + b"\x20\x00\x07\x30\x00\x00" + TEXTE)
+    # engines' seed, then the stream, or the cut, the edits and the plain bytes.
+    ecrire("dechiffre", "flux-nul", b"\x00\x00" + entier(1) + entier(11) + bytes(16))
+    ecrire("dechiffre", "flux-quelconque", b"\x01\x00" + entier(2) + entier(12) + bytes(range(0, 256, 7)))
+    ecrire("dechiffre", "intact", b"\x02\x00" + entier(3) + entier(13) + mot(0) + b"\x00" + TEXTE)
+    ecrire("dechiffre", "intact-securise", b"\x03\x00" + entier(4) + entier(14) + mot(0) + b"\x00" + TEXTE)
+    ecrire("dechiffre", "coupe", b"\x04\x00" + entier(5) + entier(15) + mot(51) + b"\x00" + TEXTE)
+    ecrire("dechiffre", "endommage", b"\x06\x00" + entier(6) + entier(16) + mot(0) + b"\x02" + b"\x20\x00\x07\x30\x00\x00" + TEXTE)
     ecrire("dechiffre", "tables-sauvages", b"\x02\x0c" + entier(7) + table([0] * 256) + table(KPR_SAUVAGE)
-           + mot(0) + b"\x00" + TEXTE)
+           + entier(17) + mot(0) + b"\x00" + TEXTE)
+    # Short tables leave entries of the engine's own random set in place:
+    # every engine of a case must start from the same draws (found by
+    # fuzzing: the target's engines had not).
+    ecrire("dechiffre", "tables-courtes", b"\x02\x0c" + entier(8) + table(range(10)) + table(range(20))
+           + entier(18) + mot(0) + b"\x00" + TEXTE)
 
 
 def semences_aller_retour():
-    # options (bit 0 secure encryption, bit 1 secure decryption, bits 2-4 all
-    # set: repeated past the read chunks), modes, generator seed, encoder
+    # options (bit 0 secure encryption, bit 1 secure decryption, bits 2-4 set
+    # and 5-7 clear: repeated past the read chunks), modes, generator seed, encoder
     # seed, plain bytes.
     ecrire("aller-retour", "vide", b"\x00\x00" + entier(1) + entier(2))
     ecrire("aller-retour", "texte", b"\x00\x00" + entier(3) + entier(4) + TEXTE)
@@ -79,6 +84,8 @@ def semences_aller_retour():
     ecrire("aller-retour", "long", b"\x1c\x00" + entier(7) + entier(8) + TEXTE)
     ecrire("aller-retour", "tables-sauvages", b"\x01\x0c" + entier(9) + table(range(255, -1, -1))
            + table(KPR_SAUVAGE) + entier(10) + bytes(range(256)))
+    ecrire("aller-retour", "tables-courtes", b"\x00\x0c" + entier(11) + table(range(10)) + table(range(20))
+           + entier(12) + TEXTE)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,10 @@ struct IssueDechiffrement {
     bool operator==(const IssueDechiffrement&) const = default;
 };
 
+// "n octets, erreur : ..." for a report, with where two issues part.
+std::string Decrire(const IssueDechiffrement& issue);
+std::string Comparer(const IssueDechiffrement& attendue, const IssueDechiffrement& obtenue);
+
 inline const char* const MessageTronque = "Le fichier chiffré est tronqué : son dernier bloc est incomplet";
 
 IssueDechiffrement DechiffrerLitteralement(TKRVDechiffre& moteur, std::span<const std::uint8_t> chiffre);
