@@ -31,13 +31,14 @@ for taille in $tailles; do
   debut=$(date +%s%N)
   head -c "$taille" /dev/urandom \
     | tee >(sha256sum > clair.sha) \
-    | /usr/bin/time -v -o chiffre.time "$noxkrv" chiffrer - -o - -g "$grille" \
-    | /usr/bin/time -v -o dechiffre.time "$noxkrv" dechiffrer - -o - -g "$grille" \
+    | /usr/bin/time -v -o chiffre.time "$noxkrv" chiffrer - -o - -g "$grille" 2>>journal \
+    | /usr/bin/time -v -o dechiffre.time "$noxkrv" dechiffrer - -o - -g "$grille" 2>>journal \
     | sha256sum > rendu.sha
   duree=$(( ($(date +%s%N) - debut) / 1000000 ))
   sleep 0.2 # the process substitution may still be writing its sum
   if ! cmp -s clair.sha rendu.sha; then
     echo "$taille : le déchiffrement ne rend pas les octets chiffrés" >&2
+    cat journal >&2
     exit 1
   fi
   pics[$taille,c]=$(pic chiffre.time)
