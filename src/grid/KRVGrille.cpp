@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "grid/FichierTable.hpp"
 #include "random/KRVTools.hpp"
@@ -98,13 +99,47 @@ void TKRVGrille::Sauver(const std::string& dossier, const std::string& nom) cons
     Permutations->Sauver(dossier, nom);
 }
 
+TKRVGrille::Marche TKRVGrille::MarcheSegment(const TSegment& segment)
+{
+    // IndexSegment is a first cell plus k equal steps in 8-bit arithmetic.
+    const std::uint8_t premiere = IndexSegment(segment, 0);
+    return {premiere, static_cast<std::uint8_t>(IndexSegment(segment, 1) - premiere)};
+}
+
+void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle)
+{
+    const Marche a = MarcheSegment(record.Segments[0]);
+    const Marche b = MarcheSegment(record.Segments[1]);
+    const unsigned n = record.Longueur;
+    p.Cle = cle;
+    p.DebutA = static_cast<std::uint8_t>(a.Debut);
+    p.PasA = static_cast<std::uint8_t>(a.Pas);
+    p.DebutB = static_cast<std::uint8_t>(b.Debut);
+    p.PasB = static_cast<std::uint8_t>(b.Pas);
+    p.Longueur = static_cast<std::uint8_t>(n);
+    // A walk that passes position 255 must wrap to 0 in 8-bit arithmetic. A
+    // schedule the grid made itself never does: its segments stay inside
+    // their lines.
+    p.Enrouler = n > 0 && (a.Debut + (n - 1) * a.Pas > 255 || b.Debut + (n - 1) * b.Pas > 255);
+}
+
 void TKRVGrille::Verifier() const
 {
-    // Fast pass: one bit per value. A full grid sets all 256 bits.
-    std::uint64_t vus[4] = {};
-    for (std::uint8_t v : cases_)
-        vus[v >> 6] |= std::uint64_t {1} << (v & 63);
-    if ((vus[0] & vus[1] & vus[2] & vus[3]) == ~std::uint64_t {0})
+    // Fast pass, run after every byte in secure mode: one flag per value,
+    // set by a plain store (no read-modify-write), then the 256 flags are
+    // tested eight at a time. 256 cells hold all 256 values exactly when
+    // they form a permutation.
+    alignas(8) std::uint8_t marques[256] = {};
+#pragma GCC unroll 16
+    for (std::size_t p = 0; p < 256; ++p)
+        marques[cases_[p]] = 1;
+    std::uint64_t toutes = ~std::uint64_t {0};
+    for (std::size_t i = 0; i < 256; i += 8) {
+        std::uint64_t huit;
+        std::memcpy(&huit, marques + i, 8);
+        toutes &= huit;
+    }
+    if (toutes == 0x0101010101010101u)
         return;
 
     bool vu[256] = {};

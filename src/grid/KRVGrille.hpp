@@ -3,7 +3,9 @@
 // one cell, with the two fixed tables that drive its state step. The block
 // encoder and decoder both derive from it and take the same step after every
 // plain byte, so their grids stay equal byte for byte.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,15 +21,7 @@ public:
     TKRVGrille(const TKRVGrille&) = delete;
     TKRVGrille& operator=(const TKRVGrille&) = delete;
 
-    void Echanger(std::uint8_t a, std::uint8_t b)
-    {
-        const std::uint8_t va = cases_[a];
-        const std::uint8_t vb = cases_[b];
-        cases_[a] = vb;
-        cases_[b] = va;
-        position_[vb] = a;
-        position_[va] = b;
-    }
+    void Echanger(std::uint8_t a, std::uint8_t b) { EchangerPositions(a, b); }
 
     // The first position, in scan order, whose cell holds `valeur`. Raises
     // EKRVException when no cell holds it (only on an invalid grid).
@@ -77,13 +71,18 @@ public:
             Verifier();
     }
 
+    // The swaps walk the two segments with the steps that IndexSegment
+    // implies: in 8-bit arithmetic the k-th cell of a segment is its first
+    // cell plus k steps of 1 (a row), 16 (a column) or 0 (any other Sens).
     void Permuter(std::uint8_t valeur)
     {
-        const TPermutation& record = Permutations->Liste[valeur];
-        for (unsigned k = 0; k < record.Longueur; ++k) {
-            const auto kk = static_cast<std::uint8_t>(k);
-            Echanger(IndexSegment(record.Segments[0], kk), IndexSegment(record.Segments[1], kk));
-        }
+        const Parcours& p = ParcoursDe(valeur);
+        const Marche a {p.DebutA, p.PasA};
+        const Marche b {p.DebutB, p.PasB};
+        if (p.Enrouler)
+            EchangerSegments<true>(a, b, p.Longueur);
+        else
+            EchangerSegments<false>(a, b, p.Longueur);
     }
 
     // Raises EKRVException listing the missing and repeated values when the
@@ -101,6 +100,77 @@ public:
     std::unique_ptr<TKRVPermutations> Permutations;
 
 private:
+    // Positions 0..255 in a machine word: the swap loop then needs no
+    // conversions.
+    void EchangerPositions(std::size_t a, std::size_t b)
+    {
+        const std::uint8_t va = cases_[a];
+        const std::uint8_t vb = cases_[b];
+        cases_[a] = vb;
+        cases_[b] = va;
+        position_[vb] = static_cast<std::uint8_t>(a);
+        position_[va] = static_cast<std::uint8_t>(b);
+    }
+
+    // A segment as its first position and the distance to the next one.
+    struct Marche {
+        std::size_t Debut;
+        std::size_t Pas;
+    };
+
+    // The walk of one schedule record, worked out once and reused for as
+    // long as the record's seven bytes stay the same: the schedule may be
+    // loaded or changed at any time, and the key makes a stale walk
+    // impossible.
+    struct Parcours {
+        std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
+        std::uint8_t DebutA = 0, PasA = 0, DebutB = 0, PasB = 0, Longueur = 0;
+        bool Enrouler = false;
+    };
+
+    static std::uint64_t CleDe(const TPermutation& record)
+    {
+        std::uint64_t cle = 0;
+        std::memcpy(&cle, &record, sizeof record);
+        return cle;
+    }
+
+    const Parcours& ParcoursDe(std::uint8_t valeur)
+    {
+        const TPermutation& record = Permutations->Liste[valeur];
+        Parcours& p = parcours_[valeur];
+        const std::uint64_t cle = CleDe(record);
+        if (p.Cle != cle)
+            Preparer(p, record, cle);
+        return p;
+    }
+
+    static Marche MarcheSegment(const TSegment& segment);
+    static void Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle);
+
+    // n swaps along two segments, two per turn of the loop.
+    template <bool Enrouler>
+    void EchangerSegments(Marche a, Marche b, unsigned n)
+    {
+        std::size_t pa = a.Debut;
+        std::size_t pb = b.Debut;
+        auto suivant = [&] {
+            EchangerPositions(pa, pb);
+            pa += a.Pas;
+            pb += b.Pas;
+            if constexpr (Enrouler) {
+                pa &= 0xFFu;
+                pb &= 0xFFu;
+            }
+        };
+        if (n & 1u)
+            suivant();
+        for (n /= 2; n != 0; --n) {
+            suivant();
+            suivant();
+        }
+    }
+
     std::uint16_t PositionParBalayage(std::uint8_t valeur) const;
     void ReconstruireIndex();
 
@@ -110,6 +180,7 @@ private:
     // invalid grid answers exactly as the plain scan does.
     std::uint8_t position_[256];
     bool permutation_ = true;
+    Parcours parcours_[256];
 };
 
 } // namespace noxkrv

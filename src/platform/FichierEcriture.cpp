@@ -48,6 +48,13 @@ std::string SuivreLiens(std::string chemin)
     return chemin;
 }
 
+const char* const RaisonMemeFichier = "C'est le fichier à lire : il serait détruit avant d'être lu.";
+
+bool EstLaSource(const struct stat& etat, const IdentiteFichier* source)
+{
+    return source && S_ISREG(etat.st_mode) && IdentiteFichier {etat.st_dev, etat.st_ino} == *source;
+}
+
 std::string SuffixeAleatoire()
 {
     std::uint8_t octets[6] {};
@@ -69,8 +76,8 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
         throw ECreationFichier(nom, ENOENT);
     struct stat etat {};
     bool existe = ::stat(final_.c_str(), &etat) == 0;
-    if (existe && source && IdentiteFichier {etat.st_dev, etat.st_ino} == *source)
-        throw ECreationFichier(nom, "C'est le fichier à lire : il serait détruit avant d'être lu.");
+    if (existe && EstLaSource(etat, source))
+        throw ECreationFichier(nom, RaisonMemeFichier);
     if (existe && S_ISDIR(etat.st_mode))
         throw ECreationFichier(nom, EISDIR);
 
@@ -85,9 +92,14 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
         ::fchmod(descripteur_, etat.st_mode & 07777);
 }
 
-FichierEcriture::FichierEcriture(int descripteur, std::string nom)
+FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
     : nom_(std::move(nom)), final_(nom_), descripteur_(descripteur), proprietaire_(false),
-      tampon_(TailleTampon) {}
+      tampon_(TailleTampon)
+{
+    struct stat etat {};
+    if (::fstat(descripteur_, &etat) == 0 && EstLaSource(etat, source))
+        throw ECreationFichier(nom_, RaisonMemeFichier);
+}
 
 void FichierEcriture::OuvrirTemporaire(const std::string& dossier, const std::string& base,
                                        Protection protection)

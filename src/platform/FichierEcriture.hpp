@@ -34,8 +34,10 @@ public:
     // creating it would destroy the input before it is read.
     FichierEcriture(const std::string& nom, Protection protection,
                     const IdentiteFichier* source = nullptr);
-    // Writes to a descriptor that someone else owns (standard output).
-    FichierEcriture(int descripteur, std::string nom);
+    // Writes to a descriptor that someone else owns (standard output). It is
+    // refused in the same way when it is the file `source`, which a shell
+    // redirection may have made it.
+    FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source = nullptr);
     ~FichierEcriture();
     FichierEcriture(const FichierEcriture&) = delete;
     FichierEcriture& operator=(const FichierEcriture&) = delete;

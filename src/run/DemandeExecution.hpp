@@ -5,15 +5,14 @@
 // call ExecuterChiffrement or ExecuterDechiffrement; they repeat no step of
 // the run themselves.
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "platform/Progression.hpp"
+#include "platform/Transfert.hpp"
 
 namespace noxkrv {
 
-// Called by the engines every few hundred kilobytes of input, with the bytes
-// read so far and the input's size (0 when unknown, as for a pipe). Throwing
-// from it (EOperationAnnulee to cancel) ends the run like any other failure.
-using Progression = std::function<void(std::uint64_t fait, std::uint64_t total)>;
+class TKRVGrille;
 
 struct DemandeExecution {
     std::string Entree;  // the file to encrypt, or the cipher file to decrypt
@@ -22,9 +21,28 @@ struct DemandeExecution {
                          // encryption, empty means a new random set saved as "DEBUT"
     bool Securise = false;
     Progression SurProgression; // may be empty
+
+    // The command line's additions; a window leaves them false.
+    bool EntreeStandard = false; // read standard input; Entree is ignored and
+                                 // the grid sets go to the current directory
+    bool SortieStandard = false; // write standard output; Sortie is ignored
+    bool Partiel = false;        // on failure, keep what was written before it
 };
 
 // "Terminé en %dms", the text shown after a successful run.
 std::string MessageTermine(std::int32_t millisecondes);
+
+// The steps that both runs share.
+
+// Where the run leaves its grid sets: beside the input, or in the current
+// directory when the input has no folder part or is standard input.
+std::string DossierDesGrilles(const DemandeExecution& demande);
+
+// The engine's source and destination as the request names them.
+Extremites ExtremitesDe(const DemandeExecution& demande);
+
+// Loads the set that a grid file belongs to: its folder part and its name
+// less the extension; the file's own extension does not count.
+void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille);
 
 } // namespace noxkrv

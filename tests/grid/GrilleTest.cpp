@@ -190,3 +190,26 @@ TEST_F(GrilleTest, SecureStepFailsAfterTheWholeStepOnAnInvalidGrid)
 
 } // namespace
 } // namespace noxkrv
+
+namespace noxkrv {
+namespace {
+
+// The step reuses what it worked out from a schedule record only while the
+// record's bytes are unchanged: a record replaced between two steps is
+// followed at once.
+TEST_F(GrilleTest, AReplacedScheduleRecordIsFollowedAtTheNextStep)
+{
+    Cases c = Identite();
+    grille.DefinirCases(c.data(), c.size());
+    SeulementPermuter(5, {0, 0, 0}, {0, 0, 1}, 1); // swaps cells 0 and 1
+    grille.Evoluer(5);
+    EXPECT_EQ(CopieDe(grille)[0], 1);
+    SeulementPermuter(5, {1, 0, 0}, {1, 0, 1}, 1); // now cells 0 and 16
+    grille.Evoluer(5);
+    const Cases apres = CopieDe(grille);
+    EXPECT_EQ(apres[0], 16);
+    EXPECT_EQ(apres[16], 1);
+}
+
+} // namespace
+} // namespace noxkrv

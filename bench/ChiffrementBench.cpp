@@ -1,0 +1,110 @@
+// Throughput of both engines on 16 MiB of plain data, random bytes or text,
+// secure mode off and on, counted in bytes of plain data per second. The
+// files sit in a temporary folder; the output goes to /dev/null.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "decrypt/KRVDechiffre.hpp"
+#include "encrypt/KRVChiffre.hpp"
+#include "random/KRVTools.hpp"
+
+namespace noxkrv {
+namespace {
+
+constexpr std::size_t Taille = 16u << 20;
+
+enum Donnees { Aleatoires = 0, Texte = 1 };
+
+// The folder and its files live as long as the program.
+struct Atelier {
+    Atelier()
+    {
+        std::string modele = (std::filesystem::temp_directory_path() / "noxkrv-bench-XXXXXX").string();
+        dossier = ::mkdtemp(modele.data()) ? modele + "/" : "/tmp/";
+    }
+    ~Atelier()
+    {
+        std::error_code ignore;
+        std::filesystem::remove_all(dossier, ignore);
+    }
+
+    // The plain file of a kind, made once.
+    std::string Clair(Donnees quoi)
+    {
+        const std::string nom = dossier + (quoi == Aleatoires ? "aleatoire" : "texte");
+        if (std::filesystem::exists(nom))
+            return nom;
+        std::vector<char> octets(Taille);
+        if (quoi == Aleatoires) {
+            for (char& o : octets)
+                o = static_cast<char>(Aleatoire(256));
+        } else {
+            static const char* const mots[] = {"le ", "chiffre ", "de ", "la ", "grille ", "change ", "après ",
+                                               "chaque ", "octet, ", "et ", "le ", "fichier ", "reste ", "lisible.\n"};
+            std::size_t i = 0;
+            while (i < Taille)
+                for (const char* c = mots[Aleatoire(14)]; *c && i < Taille; ++c)
+                    octets[i++] = *c;
+        }
+        std::ofstream(nom, std::ios::binary).write(octets.data(), static_cast<std::streamsize>(octets.size()));
+        return nom;
+    }
+
+    // Its cipher file and the set it starts from, made once.
+    std::string Chiffre(Donnees quoi)
+    {
+        const std::string nom = Clair(quoi) + ".KRV";
+        if (!std::filesystem::exists(nom)) {
+            TKRVChiffre moteur;
+            moteur.Sauver(dossier, quoi == Aleatoires ? "aleatoire" : "texte");
+            moteur.ChiffrerFichier(Clair(quoi), nom);
+        }
+        return nom;
+    }
+
+    std::string dossier;
+};
+
+Atelier& LAtelier()
+{
+    static Atelier atelier;
+    return atelier;
+}
+
+void Chiffrement(benchmark::State& etat)
+{
+    const auto quoi = static_cast<Donnees>(etat.range(0));
+    const std::string clair = LAtelier().Clair(quoi);
+    for (auto _ : etat) {
+        TKRVChiffre moteur;
+        moteur.Securise = etat.range(1) != 0;
+        moteur.ChiffrerFichier(clair, "/dev/null");
+    }
+    etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * Taille));
+}
+
+void Dechiffrement(benchmark::State& etat)
+{
+    const auto quoi = static_cast<Donnees>(etat.range(0));
+    const std::string chiffre = LAtelier().Chiffre(quoi);
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        TKRVDechiffre moteur;
+        moteur.Securise = etat.range(1) != 0;
+        moteur.Charger(LAtelier().dossier, quoi == Aleatoires ? "aleatoire" : "texte");
+        etat.ResumeTiming();
+        moteur.DechiffrerFichier(chiffre, "/dev/null");
+    }
+    etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * Taille));
+}
+
+BENCHMARK(Chiffrement)->ArgsProduct({{Aleatoires, Texte}, {0, 1}})->ArgNames({"texte", "securise"})->Unit(benchmark::kMillisecond);
+BENCHMARK(Dechiffrement)->ArgsProduct({{Aleatoires, Texte}, {0, 1}})->ArgNames({"texte", "securise"})->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace noxkrv

@@ -1,0 +1,139 @@
+#include "cli/Arguments.hpp"
+
+#include <getopt.h>
+#include <optional>
+#include <vector>
+
+#include "decrypt/ExecutionDechiffrement.hpp"
+#include "encrypt/ExecutionChiffrement.hpp"
+
+namespace noxkrv::cli {
+namespace {
+
+constexpr const char* Standard = "-";
+constexpr int OptionVersion = 1000;
+
+Arguments Erreur(std::string probleme)
+{
+    Arguments a;
+    a.Probleme = std::move(probleme);
+    return a;
+}
+
+Arguments Simple(Action quoi)
+{
+    Arguments a;
+    a.Quoi = quoi;
+    return a;
+}
+
+std::optional<Action> Commande(const std::string& mot)
+{
+    if (mot == "chiffrer")
+        return Action::Chiffrer;
+    if (mot == "dechiffrer" || mot == "déchiffrer")
+        return Action::Dechiffrer;
+    return std::nullopt;
+}
+
+struct Options {
+    std::vector<std::string> Fichiers;
+    std::optional<std::string> Sortie;
+    std::string Grille;
+    bool Securise = false;
+    bool Partiel = false;
+    bool Aide = false;
+    bool Version = false;
+};
+
+// Options may come before or after ENTREE; "--" ends them. Returns the
+// problem found, empty when there is none.
+std::string LireOptions(int argc, char** argv, Options& options)
+{
+    static const option longues[] = {
+        {"sortie", required_argument, nullptr, 'o'},
+        {"grille", required_argument, nullptr, 'g'},
+        {"securise", no_argument, nullptr, 's'},
+        {"partiel", no_argument, nullptr, 'p'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, OptionVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0; // our own messages, in French
+    optind = 1;
+    int lettre;
+    while ((lettre = getopt_long(argc, argv, ":o:g:sph", longues, nullptr)) != -1) {
+        switch (lettre) {
+        case 'o': options.Sortie = optarg; break;
+        case 'g': options.Grille = optarg; break;
+        case 's': options.Securise = true; break;
+        case 'p': options.Partiel = true; break;
+        case 'h': options.Aide = true; break;
+        case OptionVersion: options.Version = true; break;
+        case ':': return "l'option « " + std::string(argv[optind - 1]) + " » demande une valeur";
+        default: {
+            std::string option = argv[optind - 1];
+            if (optopt) // a short option, perhaps inside a group such as -sx
+                option.assign({'-', static_cast<char>(optopt)});
+            return "option inconnue : « " + option + " »";
+        }
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        options.Fichiers.emplace_back(argv[i]);
+    return {};
+}
+
+} // namespace
+
+Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
+{
+    if (argc < 2)
+        return Erreur("il manque la commande (chiffrer ou dechiffrer)");
+    const std::string premier = argv[1];
+    if (premier == "-h" || premier == "--help")
+        return Simple(Action::Aide);
+    if (premier == "--version")
+        return Simple(Action::Version);
+    const std::optional<Action> commande = Commande(premier);
+    if (!commande)
+        return Erreur("commande inconnue : « " + premier + " » (chiffrer ou dechiffrer)");
+
+    Options options;
+    if (std::string probleme = LireOptions(argc - 1, argv + 1, options); !probleme.empty())
+        return Erreur(probleme);
+    if (options.Aide)
+        return Simple(Action::Aide);
+    if (options.Version)
+        return Simple(Action::Version);
+    if (options.Fichiers.empty())
+        return Erreur("il manque le fichier ENTREE");
+    if (options.Fichiers.size() > 1)
+        return Erreur("un seul fichier ENTREE est attendu, « " + options.Fichiers[1] + " » est de trop");
+    if (*commande == Action::Dechiffrer && options.Grille.empty())
+        return Erreur("dechiffrer demande la grille de départ : -g GRILLE");
+
+    Arguments a;
+    a.Quoi = *commande;
+    DemandeExecution& d = a.Demande;
+    d.Entree = options.Fichiers[0];
+    d.EntreeStandard = d.Entree == Standard;
+    d.Grille = options.Grille;
+    d.Securise = options.Securise;
+    d.Partiel = options.Partiel;
+    if (options.Sortie) {
+        d.Sortie = *options.Sortie;
+        d.SortieStandard = d.Sortie == Standard;
+    } else if (d.EntreeStandard) {
+        // Data in from a pipe goes out to a pipe, unless that is a terminal.
+        if (sortieTerminal)
+            return Erreur("la sortie standard est un terminal : donnez un fichier avec -o SORTIE,"
+                          " ou -o - pour y écrire quand même");
+        d.SortieStandard = true;
+    } else {
+        d.Sortie = *commande == Action::Chiffrer ? ProposerNomChiffre(d.Entree) : ProposerNomDechiffre(d.Entree);
+    }
+    return a;
+}
+
+} // namespace noxkrv::cli

@@ -1,0 +1,30 @@
+#include "decrypt/ExecutionDechiffrement.hpp"
+
+#include "decrypt/KRVDechiffre.hpp"
+#include "platform/Horloge.hpp"
+#include "platform/NomsFichiers.hpp"
+
+namespace noxkrv {
+
+std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
+{
+    const std::string dossier = DossierDesGrilles(demande);
+    const std::uint32_t debut = CompteurMillisecondes();
+    {
+        // The engine goes away at the end of this block, after a failure too.
+        TKRVDechiffre moteur;
+        moteur.Securise = demande.Securise;
+        moteur.SurProgression = demande.SurProgression;
+        ChargerJeuDeGrilles(moteur, demande.Grille);
+        moteur.DechiffrerFichier(ExtremitesDe(demande));
+        moteur.Sauver(dossier, "FIN-DECHIFFRE");
+    }
+    return Ecart(debut, CompteurMillisecondes());
+}
+
+std::string ProposerNomDechiffre(const std::string& entree)
+{
+    return SansExtension(entree) + ".TXT";
+}
+
+} // namespace noxkrv

@@ -1,0 +1,66 @@
+#pragma once
+// The block decoder. The cipher stream carries no kind marker and no length,
+// so a window of four bytes slides over it: the geometry of the cells that
+// the window's bytes occupy tells the kind of the block at its front, the
+// row and column that the block points at give the plain byte, and the grid
+// takes the same step as the encoder took for that byte.
+#include <cstdint>
+#include <string>
+
+#include "grid/KRVGrille.hpp"
+#include "platform/Progression.hpp"
+#include "platform/Transfert.hpp"
+#include "random/KRVTools.hpp"
+
+namespace noxkrv {
+
+// The rows and columns of the four window bytes, as Coordonnees gives them.
+struct TCoordonnees {
+    std::uint8_t Lignes[4];
+    std::uint8_t Colonnes[4];
+};
+
+enum class TAxe { Lignes, Colonnes };
+
+class TKRVDechiffre : public TKRVGrille {
+public:
+    TKRVDechiffre();
+    ~TKRVDechiffre() override;
+
+    // Opens the cipher file (it must exist), then creates the destination,
+    // which replaces an existing file only once the whole file is decrypted.
+    void DechiffrerFichier(const std::string& source, const std::string& destination);
+    void DechiffrerFichier(const Extremites& fichiers);
+
+    // Decodes the source from its current position to its end. A stream
+    // whose last block runs past its end fails without writing that block.
+    void DechiffrerFlux(FichierLecture& source, FichierEcriture& destination);
+
+    // Recognises the block at the front of a window of at most four bytes
+    // (zeros beyond its length), steps the grid and returns the plain byte.
+    std::uint8_t DechiffrerBloc(const TBlocChiffre& fenetre, std::uint8_t& longueur);
+
+    // The recognisers, tried in this order: EstCroix, EstEncadre, EstSuite,
+    // EstDoubleCroix, EstDoubleEncadre. Each says whether the cells have the
+    // geometry of its kind, and where the plain byte's cell is.
+    static bool EstCroix(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
+    static bool EstEncadre(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
+    static bool EstSuite(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
+    static bool EstDoubleCroix(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
+    static bool EstDoubleEncadre(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
+
+    // The circular distance of two line indices, 0 to 8.
+    static std::uint8_t Distance(std::uint8_t a, std::uint8_t b);
+
+    // The spread of the four rows or columns about their circular centre.
+    static std::uint8_t Etalement(TCoordonnees co, TAxe axe, std::uint8_t& centre);
+
+    // Told once per chunk of input read; may be empty.
+    Progression SurProgression;
+
+private:
+    // DechiffrerBloc from its step 3 on, over exactly four bytes.
+    std::uint8_t DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur);
+};
+
+} // namespace noxkrv

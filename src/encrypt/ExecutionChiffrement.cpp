@@ -1,0 +1,33 @@
+#include "encrypt/ExecutionChiffrement.hpp"
+
+#include "encrypt/KRVChiffre.hpp"
+#include "platform/Horloge.hpp"
+#include "platform/NomsFichiers.hpp"
+
+namespace noxkrv {
+
+std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
+{
+    const std::string dossier = DossierDesGrilles(demande);
+    const std::uint32_t debut = CompteurMillisecondes();
+    {
+        // The engine goes away at the end of this block, after a failure too.
+        TKRVChiffre moteur;
+        moteur.Securise = demande.Securise;
+        moteur.SurProgression = demande.SurProgression;
+        if (demande.Grille.empty())
+            moteur.Sauver(dossier, "DEBUT");
+        else
+            ChargerJeuDeGrilles(moteur, demande.Grille);
+        moteur.ChiffrerFichier(ExtremitesDe(demande));
+        moteur.Sauver(dossier, "FIN-CHIFFRE");
+    }
+    return Ecart(debut, CompteurMillisecondes());
+}
+
+std::string ProposerNomChiffre(const std::string& entree)
+{
+    return SansExtension(entree) + ".KRV";
+}
+
+} // namespace noxkrv

@@ -1,0 +1,153 @@
+#include "encrypt/KRVChiffre.hpp"
+
+#include <cstring>
+#include <vector>
+
+namespace noxkrv {
+namespace {
+
+// Large reads: the cipher stream does not depend on how the input is cut.
+constexpr std::size_t TailleMorceau = 256 * 1024;
+
+// Fills the block with its cells, in order.
+template <std::size_t N>
+void Remplir(TBlocChiffre& bloc, const std::uint8_t (&cellules)[N])
+{
+    bloc.resize(N);
+    std::memcpy(bloc.data(), cellules, N);
+}
+
+// Appends a block of 2 to 4 bytes; fixed-size copies avoid a call per block.
+std::uint8_t* Ajouter(std::uint8_t* sortie, const TBlocChiffre& bloc)
+{
+    const std::uint8_t* octets = bloc.data();
+    switch (bloc.size()) {
+    case 2: std::memcpy(sortie, octets, 2); return sortie + 2;
+    case 3: std::memcpy(sortie, octets, 3); return sortie + 3;
+    default: std::memcpy(sortie, octets, 4); return sortie + 4;
+    }
+}
+
+// The offsets of DoubleEncadre: the two cells after the plain's cell, then
+// the two before it. An offset's partner is its neighbour on the same side.
+constexpr std::uint8_t DecalagesEncadre[4] = {1, 2, 14, 15};
+
+std::uint8_t PartenaireDecalage(std::uint8_t decalage)
+{
+    return (decalage == 1 || decalage == 14) ? decalage + 1 : decalage - 1;
+}
+
+} // namespace
+
+TKRVChiffre::TKRVChiffre()
+    : Methodes {TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerCroix>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerDoubleCroix>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerEncadre>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerDoubleEncadre>(this),
+                TMethodeChiffre::Lier<&TKRVChiffre::ChiffrerSuite>(this)}
+{
+}
+
+TKRVChiffre::~TKRVChiffre() = default;
+
+void TKRVChiffre::ChiffrerFichier(const std::string& source, const std::string& destination)
+{
+    ChiffrerFichier(Extremites {source, destination});
+}
+
+void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
+{
+    Transferer(fichiers, [this](FichierLecture& source, FichierEcriture& destination) {
+        ChiffrerFlux(source, destination);
+    });
+}
+
+void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
+{
+    std::vector<std::uint8_t> morceau(TailleMorceau);
+    std::vector<std::uint8_t> chiffre(4 * TailleMorceau); // at most 4 bytes per plain byte
+    TBlocChiffre bloc;
+    bloc.reserve(4); // one block serves the whole run: no allocation per byte
+    SuiviProgression suivi(SurProgression, source.Taille());
+    for (;;) {
+        const std::size_t lus = source.Lire(morceau.data(), morceau.size());
+        std::uint8_t* sortie = chiffre.data();
+        try {
+            for (std::size_t i = 0; i < lus; ++i) {
+                ChiffrerOctet(morceau[i], bloc);
+                sortie = Ajouter(sortie, bloc);
+            }
+        } catch (...) {
+            // The blocks of the bytes before the failing one belong to the
+            // destination, as if each had been written at once.
+            destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
+            throw;
+        }
+        destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
+        if (lus > 0)
+            suivi.Avancer(lus);
+        if (lus < morceau.size()) // a short read is the end of the input
+            return;
+    }
+}
+
+void TKRVChiffre::ChiffrerCroix(std::uint8_t octet, TBlocChiffre& bloc)
+{
+    const auto [r, c] = LigneColonneDe(octet);
+    const unsigned b = 1u + Aleatoire(14);
+    const unsigned d = 1u + Aleatoire(14);
+    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r + d, c)});
+}
+
+void TKRVChiffre::ChiffrerDoubleCroix(std::uint8_t octet, TBlocChiffre& bloc)
+{
+    const auto [r, c] = LigneColonneDe(octet);
+    const unsigned b = 1u + Aleatoire(13);
+    const unsigned d = 1u + Aleatoire(13);
+    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r, c + b + 1),
+                   CelluleCirculaire(r + d, c), CelluleCirculaire(r + d + 1, c)});
+}
+
+void TKRVChiffre::ChiffrerEncadre(std::uint8_t octet, TBlocChiffre& bloc)
+{
+    const auto [r, c] = LigneColonneDe(octet);
+    const bool leLongDeLaLigne = Aleatoire(2) == 1;
+    unsigned k = Aleatoire(2);
+    if (k == 0)
+        k = 15;
+    if (leLongDeLaLigne)
+        Remplir(bloc, {CelluleCirculaire(r, c + k), CelluleCirculaire(r, c + 16 - k)});
+    else
+        Remplir(bloc, {CelluleCirculaire(r + k, c), CelluleCirculaire(r + 16 - k, c)});
+}
+
+void TKRVChiffre::ChiffrerDoubleEncadre(std::uint8_t octet, TBlocChiffre& bloc)
+{
+    const auto [r, c] = LigneColonneDe(octet);
+    std::uint8_t p[4];
+    p[0] = DecalagesEncadre[Aleatoire(4)];
+    p[1] = PartenaireDecalage(p[0]);
+    std::uint8_t e;
+    do
+        e = DecalagesEncadre[Aleatoire(4)];
+    while (e == p[0] || e == p[1]);
+    p[2] = e;
+    p[3] = PartenaireDecalage(e);
+    const bool leLongDeLaLigne = Aleatoire(2) == 1;
+    std::uint8_t cellules[4];
+    for (int i = 0; i < 4; ++i)
+        cellules[i] = leLongDeLaLigne ? CelluleCirculaire(r, c + p[i]) : CelluleCirculaire(r + p[i], c);
+    Remplir(bloc, cellules);
+}
+
+void TKRVChiffre::ChiffrerSuite(std::uint8_t octet, TBlocChiffre& bloc)
+{
+    const auto [r, c] = LigneColonneDe(octet);
+    const bool leLongDeLaLigne = Aleatoire(2) == 1;
+    if (leLongDeLaLigne)
+        Remplir(bloc, {CelluleCirculaire(r, c), CelluleCirculaire(r, c + 1), CelluleCirculaire(r, c + 2)});
+    else
+        Remplir(bloc, {CelluleCirculaire(r, c), CelluleCirculaire(r + 1, c), CelluleCirculaire(r + 2, c)});
+}
+
+} // namespace noxkrv

@@ -1,0 +1,28 @@
+#include "run/DemandeExecution.hpp"
+
+#include "grid/KRVGrille.hpp"
+#include "platform/NomsFichiers.hpp"
+
+namespace noxkrv {
+
+std::string MessageTermine(std::int32_t millisecondes)
+{
+    return "Terminé en " + std::to_string(millisecondes) + "ms";
+}
+
+std::string DossierDesGrilles(const DemandeExecution& demande)
+{
+    return demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
+}
+
+Extremites ExtremitesDe(const DemandeExecution& demande)
+{
+    return {demande.Entree, demande.Sortie, demande.EntreeStandard, demande.SortieStandard, demande.Partiel};
+}
+
+void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille)
+{
+    grille.Charger(PartieDossier(fichierGrille), NomSansExtension(fichierGrille));
+}
+
+} // namespace noxkrv

@@ -1,0 +1,200 @@
+// The command line end to end: the real binary, run in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/DossierTemporaire.hpp"
+
+extern char** environ;
+
+namespace noxkrv {
+namespace {
+
+using test::EcrireFichier;
+using test::Existe;
+using test::LireFichier;
+using Octets = std::vector<std::uint8_t>;
+
+struct Resultat {
+    int code = -1;
+    std::string sortie, erreur;
+};
+
+std::string Texte(const Octets& o) { return {o.begin(), o.end()}; }
+
+class CliTest : public ::testing::Test {
+protected:
+    // Runs noxkrv in the work folder. Standard input comes from `entree`
+    // (a file of the work folder, or /dev/null); standard output goes to a
+    // file unless `descripteurSortie` names another descriptor.
+    Resultat Lancer(std::vector<std::string> arguments, const std::string& entree = "/dev/null",
+                    int descripteurSortie = -1)
+    {
+        arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
+        std::vector<char*> argv;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string sortie = traces / "sortie", erreur = traces / "erreur";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, travail.Chemin().c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, entree.c_str(), O_RDONLY, 0);
+        if (descripteurSortie >= 0)
+            posix_spawn_file_actions_adddup2(&actions, descripteurSortie, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, erreur.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Resultat r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            return r;
+        posix_spawn_file_actions_destroy(&actions);
+        int etat = 0;
+        waitpid(pid, &etat, 0);
+        r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
+        r.sortie = descripteurSortie >= 0 ? "" : Texte(LireFichier(sortie));
+        r.erreur = Texte(LireFichier(erreur));
+        return r;
+    }
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 20000; ++i)
+            clair.push_back(static_cast<std::uint8_t>(i * 7 % 256));
+        EcrireFichier(travail / "photo.jpg", clair);
+    }
+
+    test::DossierTemporaire travail, traces;
+    Octets clair;
+};
+
+const std::regex Termine("Terminé en [0-9]+ms\n");
+const std::string Phase = "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue\n";
+
+TEST_F(CliTest, EncryptsAndDecryptsWithTheProposedNames)
+{
+    Resultat r = Lancer({"chiffrer", "photo.jpg"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(std::regex_match(r.erreur, Termine)) << r.erreur;
+    EXPECT_EQ(r.sortie, "") << "standard output carries data only";
+    for (const char* nom : {"photo.KRV", "DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL", "FIN-CHIFFRE.KEC", "FIN-CHIFFRE.KPR"})
+        EXPECT_TRUE(Existe(travail / nom)) << nom;
+
+    r = Lancer({"dechiffrer", "photo.KRV", "--grille", "DEBUT.KGL", "-s"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_TRUE(std::regex_match(r.erreur, Termine)) << r.erreur;
+    EXPECT_EQ(LireFichier(travail / "photo.TXT"), clair);
+    EXPECT_EQ(LireFichier(travail / "FIN-DECHIFFRE.KGL"), LireFichier(travail / "FIN-CHIFFRE.KGL"));
+
+    // The next pair of runs starts from the final set.
+    r = Lancer({"chiffrer", "photo.jpg", "-o", "suite.KRV", "-g", "FIN-CHIFFRE.KGL"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    r = Lancer({"dechiffrer", "--sortie=suite.jpg", "suite.KRV", "-gFIN-DECHIFFRE.KGL"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_EQ(LireFichier(travail / "suite.jpg"), clair);
+}
+
+TEST_F(CliTest, FailuresPrintTheEnginesMessageAndExitOne)
+{
+    ASSERT_EQ(Lancer({"chiffrer", "photo.jpg"}).code, 0);
+    ASSERT_EQ(Lancer({"chiffrer", "photo.jpg", "-o", "autre.KRV"}).code, 0); // DEBUT is now another set
+    EcrireFichier(travail / "photo.TXT", {'a'});
+    Resultat r = Lancer({"dechiffrer", "photo.KRV", "-g", "DEBUT.KGL"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, Phase);
+    EXPECT_EQ(LireFichier(travail / "photo.TXT"), Octets {'a'});
+
+    r = Lancer({"dechiffrer", "photo.KRV", "-g", "DEBUT.KGL", "--partiel"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(LireFichier(travail / "photo.TXT"), Octets {'a'}) << "-p keeps what was decoded";
+
+    r = Lancer({"chiffrer", "photo.jpg", "-o", "photo.jpg"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible de créer le fichier \"" + (travail / "photo.jpg")
+                            + "\". C'est le fichier à lire : il serait détruit avant d'être lu.\n");
+    EXPECT_EQ(LireFichier(travail / "photo.jpg"), clair);
+
+    r = Lancer({"chiffrer", "absent"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + (travail / "absent") + "\". Le fichier ou le dossier est introuvable.\n");
+}
+
+TEST_F(CliTest, StandardStreamsCarryTheDataAndTheSetsGoToTheCurrentDirectory)
+{
+    Resultat r = Lancer({"chiffrer", "-"}, travail / "photo.jpg");
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EcrireFichier(travail / "flux.KRV", Octets(r.sortie.begin(), r.sortie.end()));
+    EXPECT_TRUE(Existe(travail / "DEBUT.KGL"));
+    EXPECT_TRUE(Existe(travail / "FIN-CHIFFRE.KGL"));
+
+    r = Lancer({"dechiffrer", "-", "-g", "DEBUT.KGL", "-o", "-"}, travail / "flux.KRV");
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_EQ(Octets(r.sortie.begin(), r.sortie.end()), clair);
+}
+
+TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
+{
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    close(tube[0]);
+    Resultat r = Lancer({"chiffrer", "photo.jpg", "-o", "-"}, "/dev/null", tube[1]);
+    close(tube[1]);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'écrire dans le fichier \"/dev/stdout\". Le canal de sortie est fermé.\n");
+}
+
+TEST_F(CliTest, BinaryOutputToATerminalNeedsAnExplicitDash)
+{
+    int maitre = -1, esclave = -1;
+    ASSERT_EQ(openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+    Resultat r = Lancer({"chiffrer", "-"}, travail / "photo.jpg", esclave);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.erreur.find("-o -"), std::string::npos) << r.erreur;
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL")) << "nothing runs";
+    close(esclave);
+    close(maitre);
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
+{
+    const std::vector<std::vector<std::string>> appels = {
+        {},
+        {"copier", "photo.jpg"},
+        {"chiffrer"},
+        {"chiffrer", "a", "b"},
+        {"chiffrer", "photo.jpg", "-x"},
+        {"chiffrer", "photo.jpg", "-o"},
+        {"dechiffrer", "photo.KRV"},
+    };
+    for (const auto& appel : appels) {
+        const Resultat r = Lancer(appel);
+        EXPECT_EQ(r.code, 2) << (appel.empty() ? "" : appel[0]);
+        EXPECT_EQ(r.erreur.rfind("noxkrv : ", 0), 0u) << r.erreur;
+        EXPECT_NE(r.erreur.find("Usage : noxkrv chiffrer"), std::string::npos) << r.erreur;
+        EXPECT_EQ(r.sortie, "");
+    }
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
+{
+    for (const char* aide : {"--help", "-h"}) {
+        const Resultat r = Lancer({aide});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.erreur, "");
+        for (const char* partie : {"Usage :", "Options :", "--partiel", "Codes de sortie :", "Exemple :"})
+            EXPECT_NE(r.sortie.find(partie), std::string::npos) << partie;
+    }
+    const Resultat r = Lancer({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.sortie, "noxkrv " NOXKRV_VERSION "\n");
+}
+
+} // namespace
+} // namespace noxkrv
