@@ -1,6 +1,7 @@
 #include "run/JeuComplet.hpp"
 
 #include <sys/stat.h>
+#include <utility>
 
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
@@ -15,7 +16,7 @@ struct FichierDuJeu {
 };
 
 constexpr FichierDuJeu Fichiers[] = {
-    {".KGL", 256},
+    {".KGL", sizeof std::declval<TKRVGrille>().Cases()},
     {".KEC", sizeof TKRVEchange::Table},
     {".KPR", sizeof TKRVPermutations::Liste},
 };
@@ -28,13 +29,16 @@ std::string Octets(long long n)
 
 } // namespace
 
-void ExigerJeuComplet(const std::string& dossier, const std::string& nom)
+void ExigerJeuComplet(const std::string& jeu)
 {
     for (const auto& [extension, taille] : Fichiers) {
-        const std::string fichier = dossier + nom + extension;
+        const std::string fichier = jeu + extension;
         struct stat etat {};
-        if (::stat(fichier.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode))
+        if (::stat(fichier.c_str(), &etat) != 0 || S_ISDIR(etat.st_mode))
             continue;
+        if (!S_ISREG(etat.st_mode))
+            throw Exception("Le fichier \"" + CheminComplet(fichier)
+                            + "\" n'est pas un fichier ordinaire : il ne peut pas faire partie d'un jeu de grilles.");
         if (static_cast<unsigned long long>(etat.st_size) < taille)
             throw Exception("Le jeu de grilles est incomplet : le fichier \"" + CheminComplet(fichier) + "\" a "
                             + Octets(etat.st_size) + " au lieu de " + std::to_string(taille) + ".");

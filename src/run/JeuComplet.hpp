@@ -4,15 +4,18 @@
 // engine drew at random when it was made. That suits the loader, but not a
 // run: those random entries are saved nowhere, so an encryption would report
 // success over a cipher file that no one can ever decrypt, and a decryption
-// would give different bytes on every try.
+// would give different bytes on every try. A grid-set file that is a pipe or
+// a device is refused for the same reason, and because opening a pipe that
+// no one writes would wait for ever.
 #include <string>
 
 namespace noxkrv {
 
-// Raises an Exception naming the first of the set's three files (".KGL",
-// ".KEC", ".KPR") that is shorter than its table. A missing file is left to
-// the loader, which reports it. Bytes past a table's size do no harm and are
-// accepted.
-void ExigerJeuComplet(const std::string& dossier, const std::string& nom);
+// `jeu` is the set's folder and base name, to which ".KGL", ".KEC" and ".KPR"
+// are added. Raises an Exception naming the first of the three files that is
+// shorter than its table, or that is neither a file nor a folder. Missing
+// files and folders are left to the loader, which reports them in its own
+// order. Bytes past a table's size do no harm and are accepted.
+void ExigerJeuComplet(const std::string& jeu);
 
 } // namespace noxkrv
