@@ -1,22 +1,24 @@
 // Faults on purpose, through the run procedure that the windows call and
 // through the command line: names that point at folders, at a missing folder,
-// at a full device or at the input itself, grid sets that are folders or
-// empty files. Each must end with its clear French error and leave every
-// file as it was: nothing changed, nothing new, no temporary left behind.
+// at a full device, at the input itself or at a grid set of the run, grid
+// sets that are folders, empty files or pipes. Each must end with its clear
+// French error and leave every file as it was: nothing changed, nothing new,
+// no temporary left behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "decrypt/ExecutionDechiffrement.hpp"
 #include "encrypt/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
-#include "faults/Processus.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Programme.hpp"
 
 namespace noxkrv {
 namespace {
@@ -65,14 +67,14 @@ struct Banc {
 std::string Lancer(Voie voie, Sens sens, const DemandeExecution& d, const std::string& dossier)
 {
     if (voie == Voie::LigneCommande) {
-        const auto r = test::Executer({sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree, "-o", d.Sortie,
-                                       "-g", d.Grille},
-                                      dossier);
-        if (r.Code == 0)
+        const auto r = test::ExecuterProgramme({NOXKRV_BINAIRE, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer",
+                                                d.Entree, "-o", d.Sortie, "-g", d.Grille},
+                                               dossier);
+        if (r.code == 0)
             return "";
-        EXPECT_EQ(r.Code, 1);
-        EXPECT_FALSE(r.Erreurs.empty());
-        return r.Erreurs.substr(0, r.Erreurs.size() - 1); // its line, less the newline
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.erreur.ends_with("\n"));
+        return r.erreur.substr(0, r.erreur.size() - 1); // its line, less the newline
     }
     try {
         sens == Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
@@ -88,11 +90,14 @@ struct CasDeFaute {
     // Makes what the case needs in the bench's folder and gives the request.
     std::function<DemandeExecution(const Banc&)> Preparer;
     std::function<std::string(const Banc&)> Message;
+    // False where the run procedure's own tests already cover the case.
+    bool ParLaProcedure = true;
 };
 
 const std::string Ouvrir = "Impossible d'ouvrir le fichier \"";
 const std::string Creer = "Impossible de créer le fichier \"";
 const std::string MemeFichier = "\". C'est le fichier à lire : il serait détruit avant d'être lu.";
+const std::string GrilleEcrasee = "\". C'est un fichier du jeu de grilles : il serait écrasé.";
 
 // A request on the bench's grid set.
 DemandeExecution Depuis(const Banc& b, std::string entree, std::string sortie)
@@ -122,7 +127,8 @@ std::vector<CasDeFaute> Cas()
                        [](const Banc&) {
                            return std::string("Impossible d'écrire dans le fichier \"/dev/full\". "
                                               "Il n'y a plus de place sur le disque.");
-                       }});
+                       },
+                       sens != Sens::Chiffrer});
         cas.push_back({s + "SortieLienDurVersLEntree", sens,
                        [source](const Banc& b) {
                            fs::create_hard_link(source(b), b.D + "lien-dur");
@@ -134,7 +140,8 @@ std::vector<CasDeFaute> Cas()
                            fs::create_symlink(source(b), b.D + "lien");
                            return Depuis(b, source(b), b.D + "lien");
                        },
-                       [](const Banc& b) { return Creer + b.D + "lien" + MemeFichier; }});
+                       [](const Banc& b) { return Creer + b.D + "lien" + MemeFichier; },
+                       sens != Sens::Chiffrer});
         cas.push_back({s + "GrilleQuiEstUnDossier", sens,
                        [source](const Banc& b) {
                            fs::create_directory(b.D + "grilles.KGL");
@@ -165,6 +172,30 @@ std::vector<CasDeFaute> Cas()
                            return "Le jeu de grilles est incomplet : le fichier \"" + b.D
                                + "vide.KGL\" a 0 octet au lieu de 256.";
                        }});
+        cas.push_back({s + "JeuDeGrillesAvecUnTube", sens,
+                       [source](const Banc& b) {
+                           fs::copy_file(b.D + "jeu.KGL", b.D + "tube.KGL");
+                           fs::copy_file(b.D + "jeu.KPR", b.D + "tube.KPR");
+                           ::mkfifo((b.D + "tube.KEC").c_str(), 0600); // no one writes it
+                           DemandeExecution d = Depuis(b, source(b), b.D + "sortie");
+                           d.Grille = b.D + "tube.KGL";
+                           return d;
+                       },
+                       [](const Banc& b) {
+                           return "Le fichier \"" + b.D
+                               + "tube.KEC\" n'est pas un fichier ordinaire : il ne peut pas faire partie d'un "
+                                 "jeu de grilles.";
+                       }});
+        cas.push_back({s + "SortieSurLeJeuDeDepartParUnLien", sens,
+                       [source](const Banc& b) {
+                           fs::create_symlink("jeu.KPR", b.D + "cle");
+                           return Depuis(b, source(b), b.D + "cle");
+                       },
+                       [](const Banc& b) { return Creer + b.D + "cle" + GrilleEcrasee; }});
+        const std::string fin = sens == Sens::Chiffrer ? "FIN-CHIFFRE.KEC" : "FIN-DECHIFFRE.KEC";
+        cas.push_back({s + "SortieSurLeJeuFinal", sens,
+                       [source, fin](const Banc& b) { return Depuis(b, source(b), b.D + fin); },
+                       [fin](const Banc& b) { return Creer + b.D + fin + GrilleEcrasee; }});
     }
     return cas;
 }
@@ -186,9 +217,18 @@ TEST_P(FautesTest, EndsWithItsErrorAndLeavesEveryFileAsItWas)
     EXPECT_EQ(Photographier(banc.D), avant);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fautes, FautesTest,
-                         ::testing::Combine(::testing::ValuesIn(Cas()),
-                                            ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
+std::vector<std::tuple<CasDeFaute, Voie>> CasEtVoies()
+{
+    std::vector<std::tuple<CasDeFaute, Voie>> tous;
+    for (const CasDeFaute& cas : Cas()) {
+        if (cas.ParLaProcedure)
+            tous.emplace_back(cas, Voie::Procedure);
+        tous.emplace_back(cas, Voie::LigneCommande);
+    }
+    return tous;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fautes, FautesTest, ::testing::ValuesIn(CasEtVoies()),
                          [](const auto& parametres) {
                              return std::get<0>(parametres.param).Nom
                                  + (std::get<1>(parametres.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");

@@ -43,8 +43,10 @@ Instantane Photographier(const std::string& dossier, bool sansTemporaires)
             photo[nom] = "-> " + fs::read_symlink(e.path()).string();
         else if (e.is_directory())
             photo[nom] = "<dossier>";
-        else
+        else if (e.is_regular_file())
             photo[nom] = Empreinte(e.path());
+        else
+            photo[nom] = "<fichier spécial>"; // a pipe may never be read to its end
     }
     return photo;
 }

@@ -14,10 +14,10 @@
 
 #include "encrypt/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
-#include "faults/Processus.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Programme.hpp"
 
 namespace noxkrv {
 namespace {
@@ -39,10 +39,11 @@ std::uintmax_t TailleDuTemporaire(const std::string& dossier, const std::string&
 
 // Starts the run, waits until it has written `avant` bytes of its
 // destination, then kills it. False when the run ended first.
-bool TuerEnCours(const std::vector<std::string>& arguments, const std::string& dossier,
-                 const std::string& destination, std::uintmax_t avant)
+bool TuerEnCours(std::vector<std::string> arguments, const std::string& dossier, const std::string& destination,
+                 std::uintmax_t avant)
 {
-    const pid_t pid = test::Lancer(arguments, dossier);
+    arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
+    const pid_t pid = test::LancerProgramme(arguments, dossier);
     const auto limite = std::chrono::steady_clock::now() + 60s;
     int etat = 0;
     while (TailleDuTemporaire(dossier, destination) < avant) {
