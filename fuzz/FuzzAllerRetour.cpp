@@ -2,8 +2,9 @@
 // secure mode on or off on either side: the engine's ChiffrerFlux must write
 // what one ChiffrerOctet per byte writes, between 2 and 4 cipher bytes per
 // plain byte, and DechiffrerFlux must give the plain bytes back and end on
-// the same grid set as the encryption. A few cases repeat their bytes past
-// the engines' read chunks, to cross their edges.
+// the same grid set as the encryption. (The edges of the engines' read
+// chunks, which need hundreds of KiB, are the round-trip tests' business: a
+// fuzz case that long would spend the fuzzer's time on a few inputs.)
 #include <algorithm>
 #include <cstring>
 
@@ -20,10 +21,6 @@ using namespace noxkrv;
 using namespace noxkrv::fuzz;
 
 namespace {
-
-// Past the decoder's chunk of 256 KiB once encrypted, on average (2 to 4
-// bytes each). Rare (one options byte in 64), as such a case is slow.
-constexpr std::size_t TailleLongue = 100 * 1024;
 
 bool MemeJeu(const TKRVGrille& a, const TKRVGrille& b)
 {
@@ -52,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const std::uint8_t options = entree.Octet();
     const JeuFuzz jeu = JeuFuzz::Lire(entree, true);
     const std::uint32_t graine = entree.Entier();
-    const auto octets = entree.Reste();
-    std::vector<std::uint8_t> clair(octets.begin(), octets.end());
-    if ((options & 0xFC) == 0x1C && !clair.empty())
-        while (clair.size() < TailleLongue)
-            clair.insert(clair.end(), octets.begin(), octets.end());
+    const auto clair = entree.Reste();
 
     const std::string& dossier = DossierDuProcessus();
     jeu.Ecrire(dossier, "jeu");
@@ -83,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     dechiffreur.Charger(dossier, "jeu");
     const IssueDechiffrement issue = DechiffrerParLeMoteur(dechiffreur, chiffre);
     EXIGER(!issue.Erreur, issue.Erreur.value_or(""));
-    EXIGER(issue.Clair == clair);
+    EXIGER(std::equal(issue.Clair.begin(), issue.Clair.end(), clair.begin(), clair.end()));
     EXIGER(MemeJeu(dechiffreur, chiffreur));
     return 0;
 }

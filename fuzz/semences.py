@@ -75,13 +75,11 @@ def semences_dechiffre():
 
 
 def semences_aller_retour():
-    # options (bit 0 secure encryption, bit 1 secure decryption, bits 2-4 set
-    # and 5-7 clear: repeated past the read chunks), modes, generator seed, encoder
-    # seed, plain bytes.
+    # options (bit 0 secure encryption, bit 1 secure decryption), modes,
+    # generator seed, encoder seed, plain bytes.
     ecrire("aller-retour", "vide", b"\x00\x00" + entier(1) + entier(2))
     ecrire("aller-retour", "texte", b"\x00\x00" + entier(3) + entier(4) + TEXTE)
     ecrire("aller-retour", "texte-securise", b"\x03\x00" + entier(5) + entier(6) + TEXTE)
-    ecrire("aller-retour", "long", b"\x1c\x00" + entier(7) + entier(8) + TEXTE)
     ecrire("aller-retour", "tables-sauvages", b"\x01\x0c" + entier(9) + table(range(255, -1, -1))
            + table(KPR_SAUVAGE) + entier(10) + bytes(range(256)))
     ecrire("aller-retour", "tables-courtes", b"\x00\x0c" + entier(11) + table(range(10)) + table(range(20))
