@@ -46,7 +46,7 @@ Instantane Photographier(const std::string& dossier, bool sansTemporaires)
         else if (e.is_regular_file())
             photo[nom] = Empreinte(e.path());
         else
-            photo[nom] = "<fichier spécial>"; // a pipe may never be read to its end
+            photo[nom] = "<tube ou périphérique>"; // a pipe may never be read to its end
     }
     return photo;
 }
