@@ -59,9 +59,11 @@ run-dechiffre: build
 
 bench: build
 	$(BUILD)/bench/noxkrv_bench --benchmark_counters_tabular=true
+	@if [ -x $(BUILD)/bench/noxkrv_bench_fenetres ]; then \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/noxkrv_bench_fenetres --benchmark_counters_tabular=true; fi
 
 # Peak memory of encrypting and decrypting 1 MiB and 1 GiB (streamed through
-# pipes, about a minute): it must stay flat.
+# pipes, about two minutes): it must stay flat.
 bench-memoire: build
 	bash bench/memoire.sh $(BUILD)/noxkrv
 

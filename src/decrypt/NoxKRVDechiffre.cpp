@@ -1,0 +1,8 @@
+// The decryption program: its one window, until the user closes it.
+#include "decrypt/UKRVDechiffre.hpp"
+#include "window/Programme.hpp"
+
+int main(int argc, char* argv[])
+{
+    return noxkrv::LancerProgramme<noxkrv::UKRVDechiffre::TForm1>(argc, argv);
+}

@@ -1,0 +1,8 @@
+// The encryption program: its one window, until the user closes it.
+#include "encrypt/UKRVChiffre.hpp"
+#include "window/Programme.hpp"
+
+int main(int argc, char* argv[])
+{
+    return noxkrv::LancerProgramme<noxkrv::UKRVChiffre::TForm1>(argc, argv);
+}

@@ -1,0 +1,61 @@
+#include "platform/widgets/BarreEtat.hpp"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace noxkrv {
+
+BarreEtat::BarreEtat(QWidget* parent)
+    : QStatusBar(parent)
+    , texte_(new QLabel(this))
+    , texteProgression_(new QLabel(this))
+    , progression_(new QProgressBar(this))
+{
+    texte_->setObjectName(QStringLiteral("SimpleText"));
+    texteProgression_->setObjectName(QStringLiteral("TexteProgression"));
+    progression_->setObjectName(QStringLiteral("Progression"));
+    progression_->setTextVisible(false);
+    progression_->setFixedSize(110, 13);
+    addWidget(texte_, 1);
+    addWidget(texteProgression_, 1);
+    addPermanentWidget(progression_);
+    MasquerProgression();
+}
+
+QString BarreEtat::SimpleText() const
+{
+    return texte_->text();
+}
+
+void BarreEtat::SetSimpleText(const QString& texte)
+{
+    texte_->setText(texte);
+}
+
+void BarreEtat::AfficherProgression(int pourcentage, const QString& texte)
+{
+    if (pourcentage < 0) {
+        progression_->setRange(0, 0); // moves to and fro
+    } else {
+        progression_->setRange(0, 100);
+        progression_->setValue(pourcentage);
+    }
+    texteProgression_->setText(texte);
+    texte_->hide();
+    texteProgression_->show();
+    progression_->show();
+}
+
+void BarreEtat::MasquerProgression()
+{
+    progression_->hide();
+    texteProgression_->hide();
+    texte_->show();
+}
+
+bool BarreEtat::ProgressionVisible() const
+{
+    return !progression_->isHidden();
+}
+
+} // namespace noxkrv

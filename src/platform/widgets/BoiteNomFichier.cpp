@@ -1,0 +1,125 @@
+#include "platform/widgets/BoiteNomFichier.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStyle>
+
+#include "platform/widgets/Depot.hpp"
+#include "platform/widgets/FiltreDialogue.hpp"
+
+namespace noxkrv {
+
+namespace {
+
+BoiteNomFichier::RepondeurDialogue& Repondeur()
+{
+    static BoiteNomFichier::RepondeurDialogue repondeur;
+    return repondeur;
+}
+
+QString AfficherDialogue(QFileDialog& dialogue)
+{
+    if (dialogue.exec() != QDialog::Accepted)
+        return {};
+    return dialogue.selectedFiles().value(0);
+}
+
+} // namespace
+
+BoiteNomFichier::BoiteNomFichier(QWidget* parent)
+    : QLineEdit(parent)
+    , parcourir_(addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition))
+{
+    parcourir_->setObjectName(QStringLiteral("Parcourir"));
+    parcourir_->setText(QStringLiteral("Parcourir…"));
+    parcourir_->setToolTip(QStringLiteral("Parcourir… (Alt+Bas)"));
+    connect(parcourir_, &QAction::triggered, this, &BoiteNomFichier::Parcourir);
+    connect(this, &QLineEdit::textChanged, this, &BoiteNomFichier::Change);
+}
+
+std::string BoiteNomFichier::FileName() const
+{
+    return QFile::encodeName(text()).toStdString();
+}
+
+void BoiteNomFichier::SetFileName(const std::string& nom)
+{
+    setText(QFile::decodeName(QByteArray::fromStdString(nom)));
+}
+
+void BoiteNomFichier::RepondreAuxDialogues(RepondeurDialogue repondeur)
+{
+    Repondeur() = std::move(repondeur);
+}
+
+void BoiteNomFichier::Parcourir()
+{
+    QFileDialog dialogue(this);
+    PreparerDialogue(dialogue);
+    const QString choisi = Repondeur() ? Repondeur()(dialogue) : AfficherDialogue(dialogue);
+    if (!choisi.isEmpty())
+        setText(QDir::toNativeSeparators(choisi));
+}
+
+void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
+{
+    dialogue.setWindowTitle(QStringLiteral("Ouvrir"));
+    dialogue.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogue.setFileMode((options_ & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialogue.setOption(QFileDialog::HideNameFilterDetails);
+    dialogue.setNameFilters(FiltresQt(filtre_));
+    dialogue.setDefaultSuffix(extensionParDefaut_);
+
+    // The dialog opens on the name already in the box when its folder exists,
+    // otherwise on the initial folder.
+    const QFileInfo courant(text());
+    if (!text().isEmpty() && courant.absoluteDir().exists()) {
+        dialogue.setDirectory(courant.absolutePath());
+        dialogue.selectFile(courant.fileName());
+    } else {
+        dialogue.setDirectory(dossierInitial_);
+    }
+}
+
+void BoiteNomFichier::keyPressEvent(QKeyEvent* evenement)
+{
+    if (evenement->key() == Qt::Key_Down && evenement->modifiers() == Qt::AltModifier) {
+        Parcourir();
+        return;
+    }
+    QLineEdit::keyPressEvent(evenement);
+}
+
+void BoiteNomFichier::dragEnterEvent(QDragEnterEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dragEnterEvent(evenement);
+    JugerDepot(evenement);
+}
+
+void BoiteNomFichier::dragMoveEvent(QDragMoveEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dragMoveEvent(evenement);
+    JugerDepot(evenement);
+}
+
+void BoiteNomFichier::dropEvent(QDropEvent* evenement)
+{
+    if (!evenement->mimeData()->hasUrls())
+        return QLineEdit::dropEvent(evenement);
+    const std::optional<QString> fichier = FichierDepose(evenement->mimeData());
+    if (!fichier) {
+        evenement->ignore();
+        return;
+    }
+    setText(*fichier);
+    evenement->acceptProposedAction();
+}
+
+} // namespace noxkrv

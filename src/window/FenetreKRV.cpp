@@ -1,0 +1,159 @@
+#include "window/FenetreKRV.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include "platform/Exception.hpp"
+#include "platform/widgets/Depot.hpp"
+#include "window/TexteProgression.hpp"
+
+namespace noxkrv {
+
+FenetreKRV::FenetreKRV(const QString& titre, QPoint position)
+    : Formulaire(titre, position, QSize(490, 193))
+{
+    setAcceptDrops(true);
+    minuterie_.setInterval(100);
+    connect(&minuterie_, &QTimer::timeout, this, [this] { MontrerProgression(); });
+    Relier(&execution_, &ExecutionArrierePlan::Terminee, [this] { ExecutionTerminee(); });
+}
+
+BoiteNomFichier* FenetreKRV::CreerBoite(const char* nom, QRect place, const QString& filtre,
+                                        const QString& extensionParDefaut, unsigned options)
+{
+    auto* boite = Creer<BoiteNomFichier>(nom, place, Gauche | Haut | Droite);
+    boite->SetFilter(filtre);
+    boite->SetDefaultExt(extensionParDefaut);
+    boite->SetDialogOptions(options);
+    return boite;
+}
+
+QPushButton* FenetreKRV::CreerBouton(const QString& texte)
+{
+    auto* bouton = Creer<QPushButton>("Button1", {402, 144, 75, 25}, Haut | Droite, texte);
+    // Enter presses the button that has the focus, as Space does.
+    bouton->setAutoDefault(true);
+    return bouton;
+}
+
+BarreEtat* FenetreKRV::CreerBarreEtat()
+{
+    return Creer<BarreEtat>("StatusBar1", {0, 174, 490, 19}, Gauche | Droite | Bas);
+}
+
+CaseACocherMultiligne* FenetreKRV::CreerCaseModeSecurise()
+{
+    return Creer<CaseACocherMultiligne>(
+        "CheckBox1", {16, 128, 217, 33}, Gauche | Haut,
+        QStringLiteral("Mode sécurisé (vérification de la validité de la grille pour chaque octet codé)"));
+}
+
+void FenetreKRV::OuvrirDansDossierProgramme(std::initializer_list<BoiteNomFichier*> boites)
+{
+    const QString dossier = QCoreApplication::applicationDirPath();
+    for (BoiteNomFichier* boite : boites)
+        boite->SetInitialDir(dossier);
+}
+
+void FenetreKRV::OuvrirFichier(const QString& nom)
+{
+    controles_.Entree->setText(nom);
+}
+
+void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation)
+{
+    if (execution_.EnCours()) {
+        execution_.Annuler();
+        return;
+    }
+    DemandeExecution demande;
+    demande.Entree = controles_.Entree->FileName();
+    demande.Sortie = controles_.Sortie->FileName();
+    demande.Grille = controles_.Grille->FileName();
+    demande.Securise = controles_.Securise->isChecked();
+    operation_ = operation;
+    Bloquer(true);
+    chrono_.start();
+    minuterie_.start();
+    execution_.Demarrer(procedure, std::move(demande));
+}
+
+void FenetreKRV::Bloquer(bool pendantExecution)
+{
+    const std::initializer_list<QWidget*> saisies{controles_.Entree, controles_.Sortie, controles_.Grille,
+                                                  controles_.Securise};
+    for (QWidget* saisie : saisies)
+        saisie->setEnabled(!pendantExecution);
+    // The button stays, to cancel; afterwards it is as it was.
+    if (pendantExecution) {
+        texteBouton_ = controles_.Bouton->text();
+        boutonActif_ = controles_.Bouton->isEnabled();
+        controles_.Bouton->setText(QStringLiteral("Annuler"));
+        controles_.Bouton->setEnabled(true);
+    } else {
+        controles_.Bouton->setText(texteBouton_);
+        controles_.Bouton->setEnabled(boutonActif_);
+    }
+}
+
+void FenetreKRV::MontrerProgression()
+{
+    if (std::chrono::milliseconds(chrono_.elapsed()) < delaiProgression_)
+        return;
+    const std::uint64_t fait = execution_.Fait();
+    const std::uint64_t total = execution_.Total();
+    const double secondes = static_cast<double>(chrono_.nsecsElapsed()) / 1e9;
+    controles_.Etat->AfficherProgression(Pourcentage(fait, total), TexteProgression(operation_, fait, total, secondes));
+}
+
+void FenetreKRV::ExecutionTerminee()
+{
+    minuterie_.stop();
+    controles_.Etat->MasquerProgression();
+    Bloquer(false);
+    const FinExecution& fin = execution_.Fin();
+    if (!fin.Erreur) {
+        controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(fin.Millisecondes)));
+        return;
+    }
+    try {
+        std::rethrow_exception(fin.Erreur);
+    } catch (const EOperationAnnulee& annulee) {
+        // Asked for: no box, the status says it.
+        controles_.Etat->SetSimpleText(QString::fromUtf8(annulee.what()));
+    }
+    // Any other error goes on to the default error handler.
+}
+
+void FenetreKRV::closeEvent(QCloseEvent* evenement)
+{
+    if (execution_.EnCours()) {
+        execution_.Annuler();
+        execution_.Attendre();
+    }
+    Formulaire::closeEvent(evenement);
+}
+
+void FenetreKRV::dragEnterEvent(QDragEnterEvent* evenement)
+{
+    JugerDepot(evenement, !execution_.EnCours());
+}
+
+void FenetreKRV::dragMoveEvent(QDragMoveEvent* evenement)
+{
+    JugerDepot(evenement, !execution_.EnCours());
+}
+
+void FenetreKRV::dropEvent(QDropEvent* evenement)
+{
+    const std::optional<QString> fichier = FichierDepose(evenement->mimeData());
+    if (!fichier || execution_.EnCours()) {
+        evenement->ignore();
+        return;
+    }
+    OuvrirFichier(*fichier);
+    evenement->acceptProposedAction();
+}
+
+} // namespace noxkrv

@@ -1,0 +1,30 @@
+#pragma once
+// The start of either program: the application object, then the main window
+// Form1, then the event loop until that window is closed. The only argument
+// is an optional file name, put in the input box: that is how the file
+// manager opens a cipher file in the decryption program.
+#include <QApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace noxkrv {
+
+template <class Fenetre>
+int LancerProgramme(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // Desktops match the window with its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+    const QStringList fichiers = application.arguments().mid(1);
+    if (fichiers.size() > 1) {
+        std::fprintf(stderr, "Usage : %s [FICHIER]\n", qUtf8Printable(QCoreApplication::applicationName()));
+        return 2;
+    }
+    Fenetre Form1;
+    if (!fichiers.isEmpty())
+        Form1.OuvrirFichier(fichiers.front());
+    Form1.show();
+    return application.exec();
+}
+
+} // namespace noxkrv

@@ -1,0 +1,274 @@
+// Long runs off the window's thread: the progress shown in the status bar,
+// the controls locked meanwhile, cancelling from the button or by closing the
+// window; and files dropped on the window.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "support/Fenetres.hpp"
+#include "support/OutilsFenetres.hpp"
+#include "window/TexteProgression.hpp"
+
+using namespace noxkrv;
+using namespace noxkrv::test;
+
+namespace {
+
+// Long enough for several progress steps (one each 100 ms) even where the
+// engines are several times faster than on our 2-core machine (~20 MB/s).
+constexpr int tailleLongue = 16 * 1024 * 1024;
+
+const QRegularExpression termine(QStringLiteral("^Terminé en \\d+ms$"));
+
+QStringList Contenu(const Dossier& dossier)
+{
+    return QDir(QString::fromStdString(dossier / "")).entryList(QDir::Files, QDir::Name);
+}
+
+QString TexteProgressionDe(QWidget& fenetre)
+{
+    return Trouver<QLabel>(fenetre, "TexteProgression")->text();
+}
+
+} // namespace
+
+class ProgressionFenetresTest : public QObject {
+    Q_OBJECT
+
+    Dossier dossier_;
+
+    // A cipher file of tailleLongue plain bytes, with the DEBUT set it
+    // started from, in dossier_; made once for the decryption cases.
+    bool PreparerChiffre()
+    {
+        if (Existe(dossier_ / "long.KRV"))
+            return true;
+        UKRVChiffre::TForm1 f;
+        if (!Ecrire(dossier_ / "long.bin", Octets(tailleLongue)))
+            return false;
+        f.JvFilenameEdit1->SetFileName(dossier_ / "long.bin");
+        return !Cliquer(f.Button1).Vue && Existe(dossier_ / "long.KRV");
+    }
+
+    // A window ready to run on the long file: encryption of long.bin, or
+    // decryption of long.KRV into long.out with DEBUT.
+    std::unique_ptr<FenetreKRV> FenetrePrete(const QString& fenetre, const Dossier& dossier)
+    {
+        auto f = CreerFenetre(fenetre);
+        f->DefinirDelaiProgression(std::chrono::milliseconds(0));
+        if (fenetre == u"chiffrement") {
+            Ecrire(dossier / "long.bin", Octets(tailleLongue));
+            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->SetFileName(dossier / "long.bin");
+        } else {
+            for (const char* nom : {"long.KRV", "DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR"})
+                QFile::copy(QString::fromStdString(dossier_ / nom), QString::fromStdString(dossier / nom));
+            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->SetFileName(dossier / "long.KRV");
+            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit2")->SetFileName(dossier / "long.out");
+            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->SetFileName(dossier / "DEBUT.KGL");
+        }
+        return f;
+    }
+
+private slots:
+    void texte_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<qulonglong>("fait");
+        QTest::addColumn<qulonglong>("total");
+        QTest::addColumn<double>("secondes");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("secondes") << "Chiffrement" << 38'500'000ull << 500'000'000ull << 1.0
+                                  << "Chiffrement : 7 % — 38,5 Mo/s — reste 12 s";
+        QTest::newRow("minutes") << "Déchiffrement" << 1'000'000ull << 200'000'000ull << 1.0
+                                 << "Déchiffrement : 0 % — 1,0 Mo/s — reste 3 min 19 s";
+        QTest::newRow("heures") << "Chiffrement" << 1'000'000ull << 4'000'000'000ull << 1.0
+                                << "Chiffrement : 0 % — 1,0 Mo/s — reste 1 h 06 min";
+        QTest::newRow("fini") << "Chiffrement" << 42'000'000ull << 42'000'000ull << 2.0
+                              << "Chiffrement : 100 % — 21,0 Mo/s — reste 0 s";
+        QTest::newRow("rien encore") << "Chiffrement" << 0ull << 100ull << 0.6 << "Chiffrement : 0 %";
+        QTest::newRow("taille inconnue") << "Déchiffrement" << 12'345'678ull << 0ull << 2.0
+                                         << "Déchiffrement : 12,3 Mo — 6,2 Mo/s";
+        QTest::newRow("rapide") << "Chiffrement" << 1'234'500'000ull << 2'469'000'000ull << 1.0
+                                << "Chiffrement : 50 % — 1234,5 Mo/s — reste 1 s";
+    }
+    void texte()
+    {
+        QFETCH(QString, operation);
+        QFETCH(qulonglong, fait);
+        QFETCH(qulonglong, total);
+        QFETCH(double, secondes);
+        QFETCH(QString, texte);
+        QCOMPARE(TexteProgression(operation, fait, total, secondes), texte);
+    }
+
+    // While a long run goes on the window keeps living: the progress bar and
+    // its text show and move on, the boxes and the check box are locked, the
+    // button reads "Annuler". Afterwards all is as before, with the time.
+    void progression_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("bouton");
+        QTest::newRow("chiffrement") << "chiffrement" << "Chiffrer";
+        QTest::newRow("dechiffrement") << "dechiffrement" << "Déchiffrer";
+    }
+    void progression()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, bouton);
+        QVERIFY(PreparerChiffre());
+        Dossier dossier;
+        auto f = FenetrePrete(fenetre, dossier);
+        auto* etat = Trouver<BarreEtat>(*f, "StatusBar1");
+        auto* button1 = Trouver<QPushButton>(*f, "Button1");
+        QVERIFY(Activer(*f));
+
+        QTest::mouseClick(button1, Qt::LeftButton);
+        QVERIFY(f->ExecutionEnCours());
+        QTRY_VERIFY(etat->ProgressionVisible());
+        const QString operation = fenetre == u"chiffrement" ? QStringLiteral("Chiffrement") : QStringLiteral("Déchiffrement");
+        const QRegularExpression forme("^" + operation + " : \\d+ % — \\d+,\\d Mo/s — reste \\d+ s$");
+        QTRY_VERIFY2(forme.match(TexteProgressionDe(*f)).hasMatch(), qPrintable(TexteProgressionDe(*f)));
+        const QString premier = TexteProgressionDe(*f);
+        QTRY_VERIFY(TexteProgressionDe(*f) != premier);
+        for (const char* nom : {"JvFilenameEdit1", "JvFilenameEdit2", "JvFilenameEdit3", "CheckBox1"})
+            QVERIFY2(!Trouver<QWidget>(*f, nom)->isEnabled(), nom);
+        QCOMPARE(button1->text(), QStringLiteral("Annuler"));
+        QVERIFY(button1->isEnabled());
+
+        QVERIFY(AttendreFinExecution(f.get()));
+        QVERIFY(!etat->ProgressionVisible());
+        QVERIFY(termine.match(etat->SimpleText()).hasMatch());
+        for (const char* nom : {"JvFilenameEdit1", "JvFilenameEdit2", "JvFilenameEdit3", "CheckBox1", "Button1"})
+            QVERIFY2(Trouver<QWidget>(*f, nom)->isEnabled(), nom);
+        QCOMPARE(button1->text(), bouton);
+    }
+
+    // A short run shows no progress at all.
+    void courteSansProgression()
+    {
+        Dossier dossier;
+        QVERIFY(Ecrire(dossier / "court.txt", "quelques octets"));
+        UKRVChiffre::TForm1 f;
+        f.JvFilenameEdit1->SetFileName(dossier / "court.txt");
+        bool vue = false;
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, [&] { vue = vue || f.StatusBar1->ProgressionVisible(); });
+        guetteur.start(1);
+        QVERIFY(!Cliquer(f.Button1).Vue);
+        QVERIFY(!vue);
+        QVERIFY(termine.match(f.StatusBar1->SimpleText()).hasMatch());
+    }
+
+    // "Annuler" stops the run: no box, the status says so, nothing of the
+    // output and no final set is left; a DEBUT set written first stays.
+    void annulation_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QStringList>("restent");
+        QTest::newRow("chiffrement") << "chiffrement" << QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.bin"};
+        QTest::newRow("dechiffrement") << "dechiffrement" << QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.KRV"};
+    }
+    void annulation()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QStringList, restent);
+        QVERIFY(PreparerChiffre());
+        Dossier dossier;
+        auto f = FenetrePrete(fenetre, dossier);
+        auto* etat = Trouver<BarreEtat>(*f, "StatusBar1");
+        etat->SetSimpleText(QStringLiteral("Terminé en 7ms"));
+        auto* button1 = Trouver<QPushButton>(*f, "Button1");
+
+        const BoiteVue boite = FermerBoiteModale([&] {
+            QTest::mouseClick(button1, Qt::LeftButton);
+            QTRY_VERIFY(etat->ProgressionVisible());
+            QTest::mouseClick(button1, Qt::LeftButton);
+            AttendreFinExecution(f.get());
+        });
+        QVERIFY(!boite.Vue);
+        QCOMPARE(etat->SimpleText(), QStringLiteral("Opération annulée"));
+        QCOMPARE(Contenu(dossier), restent);
+        QVERIFY(button1->isEnabled());
+    }
+
+    // Closing the window during a run cancels it before the window goes.
+    void fermetureAnnule()
+    {
+        Dossier dossier;
+        auto f = FenetrePrete(QStringLiteral("chiffrement"), dossier);
+        QVERIFY(Activer(*f));
+        QTest::mouseClick(Trouver<QPushButton>(*f, "Button1"), Qt::LeftButton);
+        QTRY_VERIFY(Trouver<BarreEtat>(*f, "StatusBar1")->ProgressionVisible());
+        QVERIFY(f->close());
+        QVERIFY(!f->isVisible());
+        // The run's thread is over: what it left is final.
+        QCOMPARE(Contenu(dossier), (QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.bin"}));
+        QVERIFY(AttendreFinExecution(f.get()));
+        QCOMPARE(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText(), QStringLiteral("Opération annulée"));
+    }
+
+    // A file dropped on a box sets that box; dropped anywhere else on the
+    // window it sets the input box, and so the proposed output. A folder,
+    // or anything during a run, is refused.
+    void depot_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QString>("proposee");
+        QTest::newRow("chiffrement, boîte d'entrée") << "chiffrement" << "JvFilenameEdit1" << "JvFilenameEdit1" << "depose.KRV";
+        QTest::newRow("chiffrement, boîte de sortie") << "chiffrement" << "JvFilenameEdit2" << "JvFilenameEdit2" << "";
+        QTest::newRow("chiffrement, boîte grille") << "chiffrement" << "JvFilenameEdit3" << "JvFilenameEdit3" << "";
+        QTest::newRow("chiffrement, étiquette") << "chiffrement" << "Label2" << "JvFilenameEdit1" << "depose.KRV";
+        QTest::newRow("chiffrement, case à cocher") << "chiffrement" << "CheckBox1" << "JvFilenameEdit1" << "depose.KRV";
+        QTest::newRow("chiffrement, barre d'état") << "chiffrement" << "StatusBar1" << "JvFilenameEdit1" << "depose.KRV";
+        QTest::newRow("dechiffrement, boîte grille") << "dechiffrement" << "JvFilenameEdit3" << "JvFilenameEdit3" << "";
+        QTest::newRow("dechiffrement, bouton") << "dechiffrement" << "Button1" << "JvFilenameEdit1" << "depose.TXT";
+    }
+    void depot()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, cible);
+        QFETCH(QString, boite);
+        QFETCH(QString, proposee);
+        Dossier dossier;
+        QVERIFY(Ecrire(dossier / "depose.dat", "x"));
+        QVERIFY(QDir().mkpath(QString::fromStdString(dossier / "dossier")));
+        const QString fichier = QString::fromStdString(dossier / "depose.dat");
+        auto f = CreerFenetre(fenetre);
+        QVERIFY(Activer(*f));
+        const QPoint position = Centre(*Trouver<QWidget>(*f, cible.toLatin1().constData()));
+
+        QVERIFY(!Deposer(*f, position, {QString::fromStdString(dossier / "dossier")}));
+        for (const char* nom : {"JvFilenameEdit1", "JvFilenameEdit2", "JvFilenameEdit3"})
+            QCOMPARE(Trouver<BoiteNomFichier>(*f, nom)->text(), QString());
+
+        QVERIFY(Deposer(*f, position, {fichier}));
+        QCOMPARE(Trouver<BoiteNomFichier>(*f, boite.toLatin1().constData())->text(), fichier);
+        if (!proposee.isEmpty())
+            QCOMPARE(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit2")->text(),
+                     QString::fromStdString(dossier / proposee.toUtf8().constData()));
+        if (boite == u"JvFilenameEdit3" && fenetre == u"dechiffrement")
+            QVERIFY(Trouver<QPushButton>(*f, "Button1")->isEnabled());
+    }
+
+    void depotRefusePendantExecution()
+    {
+        Dossier dossier;
+        QVERIFY(Ecrire(dossier / "autre.dat", "x"));
+        auto f = FenetrePrete(QStringLiteral("chiffrement"), dossier);
+        auto* entree = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1");
+        const QString avant = entree->text();
+        QVERIFY(Activer(*f));
+        QTest::mouseClick(Trouver<QPushButton>(*f, "Button1"), Qt::LeftButton);
+        for (const char* cible : {"JvFilenameEdit1", "Label1"})
+            QVERIFY(!Deposer(*f, Centre(*Trouver<QWidget>(*f, cible)), {QString::fromStdString(dossier / "autre.dat")}));
+        QCOMPARE(entree->text(), avant);
+        QVERIFY(!Cliquer(Trouver<QPushButton>(*f, "Button1")).Vue); // cancels
+    }
+};
+
+QTEST_MAIN(ProgressionFenetresTest)
+#include "ProgressionFenetresTest.moc"

@@ -1,0 +1,50 @@
+#pragma once
+// Either window by name, for tests that run the same checks on both.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <memory>
+
+#include "decrypt/UKRVDechiffre.hpp"
+#include "encrypt/UKRVChiffre.hpp"
+#include "support/OutilsFenetres.hpp"
+
+namespace noxkrv::test {
+
+// "chiffrement" or "dechiffrement".
+inline std::unique_ptr<FenetreKRV> CreerFenetre(const QString& quelle)
+{
+    if (quelle == u"chiffrement")
+        return std::make_unique<UKRVChiffre::TForm1>();
+    return std::make_unique<UKRVDechiffre::TForm1>();
+}
+
+// Waits until the window's run, if any, has ended and been shown.
+inline bool AttendreFinExecution(QWidget* fenetre)
+{
+    auto* krv = dynamic_cast<FenetreKRV*>(fenetre);
+    return krv && QTest::qWaitFor([krv] { return !krv->ExecutionEnCours(); }, 60000);
+}
+
+// Presses the button with the mouse and waits for the run it starts; the
+// error box the run may end with is closed and told.
+inline BoiteVue Cliquer(QAbstractButton* bouton)
+{
+    return FermerBoiteModale([bouton] {
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        AttendreFinExecution(bouton->window());
+    });
+}
+
+// Presses a key on the widget that has the focus, as Cliquer does.
+inline BoiteVue Appuyer(Qt::Key touche)
+{
+    return FermerBoiteModale([touche] {
+        QWidget* cible = QApplication::focusWidget();
+        QTest::keyClick(cible, touche);
+        AttendreFinExecution(cible->window());
+    });
+}
+
+} // namespace noxkrv::test
