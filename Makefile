@@ -4,7 +4,20 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run run-dechiffre bench clean
+# The checked build: the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of its own. SANITIZE_WIDGETS=OFF
+# leaves the Qt windows and their tests out, which halves its build time.
+SANITIZE_BUILD   ?= build-sanitize
+SANITIZE_WIDGETS ?= ON
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+
+# The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire clean
 
 all: build
 
@@ -22,6 +35,20 @@ build: deps configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOXKRV_SANITIZE=ON \
+		-DNOXKRV_BENCH=OFF -DNOXKRV_WIDGETS=$(SANITIZE_WIDGETS) $(CMAKE_FLAGS)
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DNOXKRV_FUZZ=ON -DNOXKRV_WIDGETS=OFF -DNOXKRV_TESTS=OFF -DNOXKRV_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
 run: build
 	@if [ -x $(BUILD)/NoxKRVChiffre ]; then $(BUILD)/NoxKRVChiffre; \
 	else echo "La fenêtre de chiffrement n'est pas encore construite."; fi
@@ -34,6 +61,11 @@ bench: build
 	$(BUILD)/bench/noxkrv_bench --benchmark_counters_tabular=true
 	@if [ -x $(BUILD)/bench/noxkrv_bench_fenetres ]; then \
 	  QT_QPA_PLATFORM=offscreen $(BUILD)/bench/noxkrv_bench_fenetres --benchmark_counters_tabular=true; fi
+
+# Peak memory of encrypting and decrypting 1 MiB and 1 GiB (streamed through
+# pipes, about two minutes): it must stay flat.
+bench-memoire: build
+	bash bench/memoire.sh $(BUILD)/noxkrv
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation desktop-file-utils shared-mime-info
+  # the fuzz targets (libFuzzer, sanitizer runtimes, readable stack traces)
+  clang-14 libclang-rt-14-dev llvm-14
+  # the memory check measures peak memory with GNU time
+  time
 )
 packages+=("$@")
 

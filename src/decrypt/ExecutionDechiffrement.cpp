@@ -3,12 +3,14 @@
 #include "decrypt/KRVDechiffre.hpp"
 #include "platform/Horloge.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/SortieHorsGrilles.hpp"
 
 namespace noxkrv {
 
 std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
 {
     const std::string dossier = DossierDesGrilles(demande);
+    RefuserSortieSurLesGrilles(demande, {JeuDuFichier(demande.Grille), dossier + "FIN-DECHIFFRE"});
     const std::uint32_t debut = CompteurMillisecondes();
     {
         // The engine goes away at the end of this block, after a failure too.

@@ -3,12 +3,15 @@
 #include "encrypt/KRVChiffre.hpp"
 #include "platform/Horloge.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/SortieHorsGrilles.hpp"
 
 namespace noxkrv {
 
 std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
 {
     const std::string dossier = DossierDesGrilles(demande);
+    RefuserSortieSurLesGrilles(demande, {demande.Grille.empty() ? dossier + "DEBUT" : JeuDuFichier(demande.Grille),
+                                         dossier + "FIN-CHIFFRE"});
     const std::uint32_t debut = CompteurMillisecondes();
     {
         // The engine goes away at the end of this block, after a failure too.

@@ -2,6 +2,7 @@
 
 #include "grid/KRVGrille.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/JeuComplet.hpp"
 
 namespace noxkrv {
 
@@ -20,8 +21,14 @@ Extremites ExtremitesDe(const DemandeExecution& demande)
     return {demande.Entree, demande.Sortie, demande.EntreeStandard, demande.SortieStandard, demande.Partiel};
 }
 
+std::string JeuDuFichier(const std::string& fichierGrille)
+{
+    return PartieDossier(fichierGrille) + NomSansExtension(fichierGrille);
+}
+
 void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille)
 {
+    ExigerJeuComplet(JeuDuFichier(fichierGrille));
     grille.Charger(PartieDossier(fichierGrille), NomSansExtension(fichierGrille));
 }
 

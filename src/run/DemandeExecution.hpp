@@ -41,8 +41,13 @@ std::string DossierDesGrilles(const DemandeExecution& demande);
 // The engine's source and destination as the request names them.
 Extremites ExtremitesDe(const DemandeExecution& demande);
 
-// Loads the set that a grid file belongs to: its folder part and its name
-// less the extension; the file's own extension does not count.
+// The set that a grid file belongs to, as its folder part and its name less
+// the extension joined, to which ".KGL", ".KEC" and ".KPR" are added; the
+// file's own extension does not count.
+std::string JeuDuFichier(const std::string& fichierGrille);
+
+// Loads the set that a grid file belongs to, once it is known to be whole
+// (see JeuComplet).
 void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille);
 
 } // namespace noxkrv

@@ -1,16 +1,12 @@
 // The command line end to end: the real binary, run in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <pty.h>
 #include <regex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/DossierTemporaire.hpp"
-
-extern char** environ;
+#include "support/Programme.hpp"
 
 namespace noxkrv {
 namespace {
@@ -20,12 +16,7 @@ using test::Existe;
 using test::LireFichier;
 using Octets = std::vector<std::uint8_t>;
 
-struct Resultat {
-    int code = -1;
-    std::string sortie, erreur;
-};
-
-std::string Texte(const Octets& o) { return {o.begin(), o.end()}; }
+using Resultat = test::ResultatProgramme;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -36,31 +27,7 @@ protected:
                     int descripteurSortie = -1)
     {
         arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string sortie = traces / "sortie", erreur = traces / "erreur";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, travail.Chemin().c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, entree.c_str(), O_RDONLY, 0);
-        if (descripteurSortie >= 0)
-            posix_spawn_file_actions_adddup2(&actions, descripteurSortie, 1);
-        else
-            posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, erreur.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Resultat r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            return r;
-        posix_spawn_file_actions_destroy(&actions);
-        int etat = 0;
-        waitpid(pid, &etat, 0);
-        r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
-        r.sortie = descripteurSortie >= 0 ? "" : Texte(LireFichier(sortie));
-        r.erreur = Texte(LireFichier(erreur));
-        return r;
+        return test::ExecuterProgramme(arguments, travail.Chemin(), entree, descripteurSortie);
     }
 
     void SetUp() override
@@ -70,7 +37,7 @@ protected:
         EcrireFichier(travail / "photo.jpg", clair);
     }
 
-    test::DossierTemporaire travail, traces;
+    test::DossierTemporaire travail;
     Octets clair;
 };
 

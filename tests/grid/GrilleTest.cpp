@@ -7,6 +7,7 @@
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/ModeleLitteral.hpp"
 
 namespace noxkrv {
 namespace {
@@ -37,38 +38,7 @@ std::string MessageDe(const std::function<void()>& action)
     return "(no error)";
 }
 
-// The state step written as plainly as it can be: a scan for every lookup,
-// 8-bit index arithmetic, one swap at a time. The engine must match it on
-// any grid and any tables, valid or not.
-struct ModeleLitteral {
-    Cases cases;
-    std::uint8_t echange[256];
-    TPermutation liste[256];
-
-    int Position(std::uint8_t v) const
-    {
-        for (int p = 0; p < 256; ++p)
-            if (cases[p] == v)
-                return p;
-        return -1;
-    }
-    std::uint8_t Index(const TSegment& s, std::uint8_t k) const
-    {
-        if (s.Sens == 0)
-            return static_cast<std::uint8_t>((s.Ligne * 16 + s.Debut + k) % 256);
-        if (s.Sens == 1)
-            return static_cast<std::uint8_t>((((s.Debut + k) % 256) * 16 + s.Ligne) % 256);
-        return 0;
-    }
-    void Evoluer(std::uint8_t v)
-    {
-        std::swap(cases[Position(v)], cases[echange[v]]);
-        const TPermutation& r = liste[v];
-        for (int k = 0; k < r.Longueur; ++k)
-            std::swap(cases[Index(r.Segments[0], static_cast<std::uint8_t>(k))],
-                      cases[Index(r.Segments[1], static_cast<std::uint8_t>(k))]);
-    }
-};
+using test::ModeleLitteral;
 
 class GrilleTest : public ::testing::Test {
 protected:
@@ -169,7 +139,6 @@ TEST_F(GrilleTest, StepMatchesTheLiteralModelOnAnyTables)
 {
     // Records with any bytes: Sens 0..7, Ligne and Debut up to 255,
     // Longueur 0 and 255 among them. The exchange table is not a permutation.
-    ModeleLitteral modele {};
     for (int v = 0; v < 256; ++v) {
         grille.Echange->Table[v] = Aleatoire(256);
         TPermutation& r = grille.Permutations->Liste[v];
@@ -177,9 +146,7 @@ TEST_F(GrilleTest, StepMatchesTheLiteralModelOnAnyTables)
         for (TSegment& s : r.Segments)
             s = {static_cast<std::uint8_t>(Aleatoire(8)), Aleatoire(256), Aleatoire(256)};
     }
-    modele.cases = CopieDe(grille);
-    std::copy(std::begin(grille.Echange->Table), std::end(grille.Echange->Table), modele.echange);
-    std::copy(std::begin(grille.Permutations->Liste), std::end(grille.Permutations->Liste), modele.liste);
+    ModeleLitteral modele = ModeleLitteral::De(grille);
 
     grille.Securise = true; // swaps only: a valid grid stays valid
     for (int i = 0; i < 20000; ++i) {

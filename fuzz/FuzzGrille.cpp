@@ -1,0 +1,117 @@
+// The grid set as anyone may hand it over: three files of any length holding
+// any bytes, loaded as the programs load them, then stepped with any plain
+// bytes, secure mode on, off or switched during the run. The engine must
+// answer every file with the state the literal steps give or with one of the
+// system's own errors, step a loaded set without ever failing (a step only
+// swaps cells, so a valid grid stays valid) and never touch memory outside
+// its tables.
+#include <algorithm>
+#include <cstring>
+
+#include "commun/EntreeFuzz.hpp"
+#include "commun/JeuFuzz.hpp"
+#include "commun/OutilsFuzz.hpp"
+#include "grid/KRVGrille.hpp"
+#include "platform/ErreursFichier.hpp"
+#include "random/KRVTools.hpp"
+#include "support/ModeleLitteral.hpp"
+
+using namespace noxkrv;
+using noxkrv::fuzz::EntreeFuzz;
+using noxkrv::fuzz::JeuFuzz;
+using noxkrv::test::ModeleLitteral;
+
+namespace {
+
+bool EstPermutation(const std::array<std::uint8_t, 256>& cases)
+{
+    bool vu[256] = {};
+    for (std::uint8_t v : cases)
+        vu[v] = true;
+    return std::all_of(std::begin(vu), std::end(vu), [](bool b) { return b; });
+}
+
+// A file's bytes over the start of a table: a short file replaces only the
+// leading entries, bytes past the table's end are ignored.
+void Recouvrir(void* table, std::size_t taille, const std::vector<std::uint8_t>& octets)
+{
+    if (!octets.empty()) // an empty vector's data() may be null
+        std::memcpy(table, octets.data(), std::min(taille, octets.size()));
+}
+
+enum class Issue { Charge, Ouverture, GrilleInvalide };
+
+// What loading the set must give, and the state it must leave, from the
+// files alone.
+Issue ChargerModele(ModeleLitteral& modele, const JeuFuzz& jeu)
+{
+    if (!jeu.Grille)
+        return Issue::Ouverture;
+    Recouvrir(modele.cases.data(), 256, *jeu.Grille);
+    if (!EstPermutation(modele.cases))
+        return Issue::GrilleInvalide;
+    if (!jeu.Echange)
+        return Issue::Ouverture;
+    Recouvrir(modele.echange, sizeof modele.echange, *jeu.Echange);
+    if (!jeu.Permutations)
+        return Issue::Ouverture;
+    Recouvrir(modele.liste, sizeof modele.liste, *jeu.Permutations);
+    return Issue::Charge;
+}
+
+void ExigerMemeEtat(const TKRVGrille& grille, const ModeleLitteral& modele)
+{
+    EXIGER(std::equal(modele.cases.begin(), modele.cases.end(), grille.Cases()));
+    EXIGER(std::memcmp(grille.Echange->Table, modele.echange, sizeof modele.echange) == 0);
+    EXIGER(std::memcmp(grille.Permutations->Liste, modele.liste, sizeof modele.liste) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
+{
+    EntreeFuzz entree(donnees, taille);
+    const std::uint8_t options = entree.Octet();
+    const JeuFuzz jeu = JeuFuzz::Lire(entree, false);
+    const auto clairs = entree.Reste();
+    const std::string& dossier = fuzz::DossierDuProcessus();
+    jeu.Ecrire(dossier, "jeu");
+
+    TKRVGrille grille;
+    grille.Securise = options & 1;
+    ModeleLitteral modele = ModeleLitteral::De(grille);
+    const Issue attendue = ChargerModele(modele, jeu);
+
+    Issue obtenue = Issue::Charge;
+    try {
+        grille.Charger(dossier, "jeu");
+    } catch (const EOuvertureFichier&) {
+        obtenue = Issue::Ouverture;
+    } catch (const EKRVException& e) {
+        EXIGER(std::string(e.what()).starts_with("La grille n'est plus valide\r\n\r\nManquent = "), e.what());
+        obtenue = Issue::GrilleInvalide;
+    }
+    EXIGER(obtenue == attendue);
+    ExigerMemeEtat(grille, modele);
+    if (obtenue != Issue::Charge)
+        return 0;
+
+    // Secure mode switched every 61 bytes when asked, as a window may not
+    // but the engine allows.
+    const bool basculer = options & 2;
+    for (std::size_t i = 0; i < clairs.size(); ++i) {
+        if (basculer && i % 61 == 60)
+            grille.Securise = !grille.Securise;
+        grille.Evoluer(clairs[i]); // any exception here is a finding
+        modele.Evoluer(clairs[i]);
+        EXIGER(std::equal(modele.cases.begin(), modele.cases.end(), grille.Cases()));
+    }
+    grille.Verifier();
+    for (int v = 0; v < 256; ++v) {
+        const std::uint16_t rc = grille.Coordonnees(static_cast<std::uint8_t>(v));
+        EXIGER(grille.Cellule(static_cast<std::uint8_t>(rc & 15), static_cast<std::uint8_t>(rc >> 8)) == v);
+        EXIGER(grille.Position(static_cast<std::uint8_t>(v)) == modele.Position(static_cast<std::uint8_t>(v)));
+    }
+    ExigerMemeEtat(grille, modele);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the fuzz targets share: a check that stops the process (the fuzzer
+// then keeps the input as a crash), a folder of the process's own for the
+// files a case needs, and a reproducible generator.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace noxkrv::fuzz {
+
+[[noreturn]] void Echec(const char* condition, const char* fichier, int ligne, const std::string& detail = {});
+
+// Stops the process with the condition that failed: an oracle of the target,
+// not an error of the system under test.
+#define EXIGER(condition, ...) \
+    ((condition) ? void() : ::noxkrv::fuzz::Echec(#condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__))
+
+// A folder created for this process on its first use (in memory when the
+// system offers /dev/shm) and removed with its content at exit. Ends with "/".
+const std::string& DossierDuProcessus();
+
+// Writes the bytes as the whole file, without syncing: a case's files are
+// scratch.
+void EcrireFichier(const std::string& nom, std::span<const std::uint8_t> octets);
+std::vector<std::uint8_t> LireFichier(const std::string& nom);
+void SupprimerFichier(const std::string& nom);
+
+// Seeds the process's generator from one number, so that every random grid
+// set and every encoder choice of a case comes again when the case is run
+// again.
+void SemerGenerateur(std::uint32_t graine);
+
+} // namespace noxkrv::fuzz

@@ -1,0 +1,54 @@
+#include "faults/Instantane.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace noxkrv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a over the whole file, read in pieces: files of hundreds of MiB are
+// pictured without being held in memory.
+std::string Empreinte(const fs::path& chemin)
+{
+    std::ifstream f(chemin, std::ios::binary);
+    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t taille = 0;
+    char tampon[1 << 16];
+    while (f.read(tampon, sizeof tampon) || f.gcount() > 0) {
+        for (std::streamsize i = 0; i < f.gcount(); ++i)
+            h = (h ^ static_cast<unsigned char>(tampon[i])) * 1099511628211ull;
+        taille += static_cast<std::uint64_t>(f.gcount());
+    }
+    return std::to_string(taille) + " octets, " + std::to_string(h);
+}
+
+bool EstTemporaire(const std::string& nom)
+{
+    return nom.size() > 5 && nom[0] == '.' && nom.ends_with(".tmp");
+}
+
+} // namespace
+
+Instantane Photographier(const std::string& dossier, bool sansTemporaires)
+{
+    Instantane photo;
+    for (const auto& e : fs::recursive_directory_iterator(dossier)) {
+        if (sansTemporaires && EstTemporaire(e.path().filename().string()))
+            continue;
+        const std::string nom = fs::relative(e.path(), dossier).string();
+        if (e.is_symlink())
+            photo[nom] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            photo[nom] = "<dossier>";
+        else if (e.is_regular_file())
+            photo[nom] = Empreinte(e.path());
+        else
+            photo[nom] = "<tube ou périphérique>"; // a pipe may never be read to its end
+    }
+    return photo;
+}
+
+} // namespace noxkrv::test

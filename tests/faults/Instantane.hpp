@@ -1,0 +1,16 @@
+#pragma once
+// A picture of everything under a folder, to show that a failed or killed
+// run changed nothing: each file's size and a hash of its bytes, each link's
+// target, each folder, each pipe or device.
+#include <map>
+#include <string>
+
+namespace noxkrv::test {
+
+using Instantane = std::map<std::string, std::string>;
+
+// Names are relative to `dossier`. Hidden temporaries (".*.tmp", what a
+// killed writer could not remove) are left out when `sansTemporaires`.
+Instantane Photographier(const std::string& dossier, bool sansTemporaires = false);
+
+} // namespace noxkrv::test
