@@ -1,6 +1,7 @@
 #include "platform/FichierEcriture.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -87,7 +88,9 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
             throw ECreationFichier(nom, errno);
         return;
     }
-    OuvrirTemporaire(DossierDe(final_), BaseDe(final_), protection);
+    if (BaseDe(final_).size() > NAME_MAX)
+        throw ECreationFichier(nom, ENAMETOOLONG); // now, not after the whole run
+    OuvrirTemporaire(protection);
     if (existe && protection == Protection::Donnees)
         ::fchmod(descripteur_, etat.st_mode & 07777);
 }
@@ -101,14 +104,25 @@ FichierEcriture::FichierEcriture(int descripteur, std::string nom, const Identit
         throw ECreationFichier(nom_, RaisonMemeFichier);
 }
 
-void FichierEcriture::OuvrirTemporaire(const std::string& dossier, const std::string& base,
-                                       Protection protection)
+std::string FichierEcriture::NomTemporaire() const
 {
     // The leading dot hides the temporary from file managers; a long name is
     // cut so that the temporary's name stays within the system's limit.
+    return DossierDe(final_) + "/." + BaseDe(final_).substr(0, 200) + "." + SuffixeAleatoire() + ".tmp";
+}
+
+void FichierEcriture::OuvrirTemporaire(Protection protection)
+{
     const mode_t mode = protection == Protection::Cle ? 0600 : 0666;
+    remplace_ = true;
+    // An unnamed file first: it vanishes with the process, so even a run
+    // that is killed leaves nothing behind. It gets a name only at commit.
+    descripteur_ = ::open(DossierDe(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (descripteur_ >= 0)
+        return;
+    // File systems without unnamed files: a hidden named temporary.
     for (int essai = 0; essai < 100; ++essai) {
-        temporaire_ = dossier + "/." + base.substr(0, 200) + "." + SuffixeAleatoire() + ".tmp";
+        temporaire_ = NomTemporaire();
         descripteur_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descripteur_ >= 0)
             return;
@@ -118,6 +132,27 @@ void FichierEcriture::OuvrirTemporaire(const std::string& dossier, const std::st
     int erreur = errno;
     temporaire_.clear();
     throw ECreationFichier(nom_, erreur);
+}
+
+void FichierEcriture::NommerTemporaire()
+{
+    const std::string lui = "/proc/self/fd/" + std::to_string(descripteur_);
+    auto lier = [&](const std::string& nom) {
+        if (::linkat(AT_FDCWD, lui.c_str(), AT_FDCWD, nom.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc, the direct form, which needs more privileges.
+        return errno == ENOENT && ::linkat(descripteur_, "", AT_FDCWD, nom.c_str(), AT_EMPTY_PATH) == 0;
+    };
+    for (int essai = 0; essai < 100; ++essai) {
+        std::string nom = NomTemporaire();
+        if (lier(nom)) {
+            temporaire_ = std::move(nom);
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw EEcritureFichier(nom_, errno);
 }
 
 FichierEcriture::~FichierEcriture()
@@ -162,12 +197,14 @@ void FichierEcriture::EcrireTout(const std::uint8_t* octets, std::size_t taille)
 void FichierEcriture::Valider()
 {
     Vider();
-    if (temporaire_.empty()) {
+    if (!remplace_) {
         valide_ = true;
         return;
     }
     if (::fsync(descripteur_) != 0)
         throw EEcritureFichier(nom_, errno);
+    if (temporaire_.empty())
+        NommerTemporaire();
     int fermeture = ::close(descripteur_);
     descripteur_ = -1;
     if (fermeture != 0)

@@ -64,11 +64,14 @@ private:
     void EcrireLentement(const std::uint8_t* octets, std::size_t taille);
     void Vider();
     void EcrireTout(const std::uint8_t* octets, std::size_t taille);
-    void OuvrirTemporaire(const std::string& dossier, const std::string& base, Protection protection);
+    std::string NomTemporaire() const;
+    void OuvrirTemporaire(Protection protection);
+    void NommerTemporaire();
 
     std::string nom_;        // as the caller gave it, for messages
     std::string final_;      // the file that is replaced (symbolic links followed)
-    std::string temporaire_; // empty when writing in place
+    bool remplace_ = false;  // writes a temporary that replaces the file on commit
+    std::string temporaire_; // the temporary's name, once it has one
     int descripteur_ = -1;
     bool proprietaire_ = true;
     bool valide_ = false;

@@ -192,6 +192,12 @@ std::vector<CasDeFaute> Cas()
                            return Depuis(b, source(b), b.D + "cle");
                        },
                        [](const Banc& b) { return Creer + b.D + "cle" + GrilleEcrasee; }});
+        // Refused before the run, not at the final rename after it.
+        cas.push_back({s + "NomDeSortieTropLong", sens,
+                       [source](const Banc& b) { return Depuis(b, source(b), b.D + std::string(300, 'n')); },
+                       [](const Banc& b) {
+                           return Creer + b.D + std::string(300, 'n') + "\". Le nom du fichier est trop long.";
+                       }});
         const std::string fin = sens == Sens::Chiffrer ? "FIN-CHIFFRE.KEC" : "FIN-DECHIFFRE.KEC";
         cas.push_back({s + "SortieSurLeJeuFinal", sens,
                        [source, fin](const Banc& b) { return Depuis(b, source(b), b.D + fin); },

@@ -25,19 +25,12 @@ std::string Empreinte(const fs::path& chemin)
     return std::to_string(taille) + " octets, " + std::to_string(h);
 }
 
-bool EstTemporaire(const std::string& nom)
-{
-    return nom.size() > 5 && nom[0] == '.' && nom.ends_with(".tmp");
-}
-
 } // namespace
 
-Instantane Photographier(const std::string& dossier, bool sansTemporaires)
+Instantane Photographier(const std::string& dossier)
 {
     Instantane photo;
     for (const auto& e : fs::recursive_directory_iterator(dossier)) {
-        if (sansTemporaires && EstTemporaire(e.path().filename().string()))
-            continue;
         const std::string nom = fs::relative(e.path(), dossier).string();
         if (e.is_symlink())
             photo[nom] = "-> " + fs::read_symlink(e.path()).string();

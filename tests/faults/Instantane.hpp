@@ -9,8 +9,7 @@ namespace noxkrv::test {
 
 using Instantane = std::map<std::string, std::string>;
 
-// Names are relative to `dossier`. Hidden temporaries (".*.tmp", what a
-// killed writer could not remove) are left out when `sansTemporaires`.
-Instantane Photographier(const std::string& dossier, bool sansTemporaires = false);
+// Names are relative to `dossier`.
+Instantane Photographier(const std::string& dossier);
 
 } // namespace noxkrv::test

@@ -1,13 +1,13 @@
 // A run killed mid-file (SIGKILL: no handler, no clean-up of its own) must
 // cost the user nothing: the input and the grid set it started from stay
 // byte for byte, and nothing partial appears under the destination's name;
-// a destination that existed keeps its old content. Only the hidden
-// temporary that the killed writer could not remove may remain.
+// a destination that existed keeps its old content, and no temporary is left.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,28 +25,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Size of the hidden temporary that is becoming `destination`, 0 while none.
-std::uintmax_t TailleDuTemporaire(const std::string& dossier, const std::string& destination)
+// Bytes the process has written so far. The destination's temporary has no
+// name while it is written, so the process's own count is what tells.
+std::uintmax_t OctetsEcrits(pid_t pid)
 {
-    std::error_code ignore;
-    for (const auto& e : fs::directory_iterator(dossier, ignore)) {
-        const std::string nom = e.path().filename().string();
-        if (nom.starts_with("." + destination + ".") && nom.ends_with(".tmp"))
-            return e.file_size(ignore);
-    }
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string cle;
+    std::uintmax_t valeur = 0;
+    while (io >> cle >> valeur)
+        if (cle == "wchar:")
+            return valeur;
     return 0;
 }
 
 // Starts the run, waits until it has written `avant` bytes of its
 // destination, then kills it. False when the run ended first.
-bool TuerEnCours(std::vector<std::string> arguments, const std::string& dossier, const std::string& destination,
-                 std::uintmax_t avant)
+bool TuerEnCours(std::vector<std::string> arguments, const std::string& dossier, std::uintmax_t avant)
 {
     arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
     const pid_t pid = test::LancerProgramme(arguments, dossier);
     const auto limite = std::chrono::steady_clock::now() + 60s;
     int etat = 0;
-    while (TailleDuTemporaire(dossier, destination) < avant) {
+    while (OctetsEcrits(pid) < avant) {
         if (::waitpid(pid, &etat, WNOHANG) == pid || std::chrono::steady_clock::now() > limite) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &etat, 0);
@@ -96,9 +96,9 @@ TEST_P(InterruptionTest, KilledMidFileLeavesEveryFileAsItWas)
     const test::Instantane avant = test::Photographier(D);
 
     ASSERT_TRUE(TuerEnCours({chiffrer ? "chiffrer" : "dechiffrer", entree, "-o", destination, "-g", "jeu.KGL"}, D,
-                            destination, 256u << 10))
+                            256u << 10))
         << "the run ended before it could be killed";
-    EXPECT_EQ(test::Photographier(D, true), avant);
+    EXPECT_EQ(test::Photographier(D), avant) << "not even a temporary is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fautes, InterruptionTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
