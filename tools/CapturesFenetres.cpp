@@ -80,9 +80,13 @@ int main(int argc, char* argv[])
     chiffrement.JvFilenameEdit1->SetFileName("/home/claire/Documents/rapport-2024.pdf");
     chiffrement.StatusBar1->SetSimpleText(QStringLiteral("Terminé en 412ms"));
 
+    // The grid file must exist for the button to be enabled, as in real use.
+    QTemporaryDir documents(QDir::temp().filePath(QStringLiteral("Documents-XXXXXX")));
+    const QString grille = documents.filePath(QStringLiteral("DEBUT.KGL"));
+    QFile(grille).open(QIODevice::WriteOnly);
     noxkrv::UKRVDechiffre::TForm1 dechiffrement;
-    dechiffrement.JvFilenameEdit1->SetFileName("/home/claire/Documents/rapport-2024.KRV");
-    dechiffrement.JvFilenameEdit3->SetFileName("/home/claire/Documents/DEBUT.KGL");
+    dechiffrement.JvFilenameEdit1->setText(documents.filePath(QStringLiteral("rapport-2024.KRV")));
+    dechiffrement.JvFilenameEdit3->setText(grille);
 
     const bool ok = Capturer(chiffrement, dossier.filePath(QStringLiteral("NoxKRVChiffre.png")))
                     && Capturer(dechiffrement, dossier.filePath(QStringLiteral("NoxKRVDechiffre.png")))
