@@ -12,6 +12,8 @@
 namespace noxkrv {
 namespace {
 
+using test::MessageDe;
+
 using Cases = std::array<std::uint8_t, 256>;
 
 Cases Identite()
@@ -26,16 +28,6 @@ Cases CopieDe(const TKRVGrille& g)
     Cases c;
     std::copy(std::begin(g.Cases()), std::end(g.Cases()), c.begin());
     return c;
-}
-
-std::string MessageDe(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 using test::ModeleLitteral;

@@ -11,22 +11,14 @@
 namespace noxkrv {
 namespace {
 
+using test::MessageDe;
+
 using test::EcrireFichier;
 using test::Existe;
 using test::LireFichier;
 using Octets = std::vector<std::uint8_t>;
 
 const char* const Phase = "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
-
-std::string MessageDe(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> Contenu(const std::string& dossier)
 {

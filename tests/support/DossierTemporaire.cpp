@@ -52,6 +52,16 @@ bool Existe(const std::string& nom)
 
 namespace noxkrv::test {
 
+std::string MessageDe(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 void SemerGenerateur(std::uint32_t graine)
 {
     GenerateurGlobal->Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ bool Existe(const std::string& nom);
 } // namespace noxkrv::test
 
 namespace noxkrv::test {
+
+// The message of the system's error that `action` raises, or "(no error)".
+std::string MessageDe(const std::function<void()>& action);
 
 // Seeds the process's generator from a fixed pool, so that a test draws the
 // same values on every run.
