@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/ErreursFichier.hpp"
+#include "platform/NomsFichiers.hpp"
 
 namespace noxkrv {
 namespace {
@@ -16,18 +17,11 @@ namespace {
 constexpr std::size_t TailleTampon = 1 << 16;
 constexpr int MaxLiens = 40; // as the kernel's own limit on link chains
 
-std::string DossierDe(const std::string& chemin)
+// The folder that holds a file, for opening it: "." for a bare name.
+std::string DossierOuvrable(const std::string& chemin)
 {
-    auto barre = chemin.find_last_of('/');
-    if (barre == std::string::npos)
-        return ".";
-    return barre == 0 ? "/" : chemin.substr(0, barre);
-}
-
-std::string BaseDe(const std::string& chemin)
-{
-    auto barre = chemin.find_last_of('/');
-    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+    const std::string dossier = PartieDossier(chemin);
+    return dossier.empty() ? "." : dossier;
 }
 
 // The file a name designates once every symbolic link is followed, even when
@@ -44,7 +38,7 @@ std::string SuivreLiens(std::string chemin)
         if (n < 0)
             return chemin;
         cible.resize(static_cast<std::size_t>(n));
-        chemin = (!cible.empty() && cible[0] == '/') ? cible : DossierDe(chemin) + "/" + cible;
+        chemin = (!cible.empty() && cible[0] == '/') ? cible : PartieDossier(chemin) + cible;
     }
     return chemin;
 }
@@ -88,7 +82,7 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
             throw ECreationFichier(nom, errno);
         return;
     }
-    if (BaseDe(final_).size() > NAME_MAX)
+    if (final_.size() - PartieDossier(final_).size() > NAME_MAX) // the file name itself
         throw ECreationFichier(nom, ENAMETOOLONG); // now, not after the whole run
     OuvrirTemporaire(protection);
     if (existe && protection == Protection::Donnees)
@@ -108,7 +102,8 @@ std::string FichierEcriture::NomTemporaire() const
 {
     // The leading dot hides the temporary from file managers; a long name is
     // cut so that the temporary's name stays within the system's limit.
-    return DossierDe(final_) + "/." + BaseDe(final_).substr(0, 200) + "." + SuffixeAleatoire() + ".tmp";
+    const std::string dossier = PartieDossier(final_);
+    return dossier + "." + final_.substr(dossier.size(), 200) + "." + SuffixeAleatoire() + ".tmp";
 }
 
 void FichierEcriture::OuvrirTemporaire(Protection protection)
@@ -117,7 +112,7 @@ void FichierEcriture::OuvrirTemporaire(Protection protection)
     remplace_ = true;
     // An unnamed file first: it vanishes with the process, so even a run
     // that is killed leaves nothing behind. It gets a name only at commit.
-    descripteur_ = ::open(DossierDe(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    descripteur_ = ::open(DossierOuvrable(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (descripteur_ >= 0)
         return;
     // File systems without unnamed files: a hidden named temporary.
