@@ -141,6 +141,22 @@ TEST_F(CliTest, AKeyFolderThatIsAFileOrHoldsTheDestinationIsRefused)
     EXPECT_FALSE(Existe(travail / "cles/DEBUT.KGL"));
 }
 
+TEST_F(CliTest, AKeyFolderThatCannotBeCreatedIsRefusedAsAnUnprivilegedUser)
+{
+    // A user who may not write into the parent: the run ends before it
+    // writes anything, with the system's reason.
+    namespace fs = std::filesystem;
+    fs::permissions(travail.Chemin(), fs::perms(0755));
+    fs::permissions(travail / "photo.jpg", fs::perms(0644));
+    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                NOXKRV_BINAIRE, "chiffrer", "photo.jpg", "-k", "cles/photo"},
+                                               travail.Chemin());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'utiliser le dossier des clés \"" + (travail / "cles/photo") + "\". Accès refusé.\n");
+    EXPECT_FALSE(Existe(travail / "cles"));
+    EXPECT_FALSE(Existe(travail / "photo.KRV"));
+}
+
 TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
 {
     int tube[2];
