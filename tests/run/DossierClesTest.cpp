@@ -56,20 +56,20 @@ protected:
         EcrireFichier(d / "rapport.pdf", clair);
     }
 
-    DemandeExecution Chiffrement(const std::string& cles)
-    {
-        DemandeExecution demande;
-        demande.Entree = d / "rapport.pdf";
-        demande.Sortie = d / "rapport.KRV";
-        demande.DossierCles = cles;
-        return demande;
-    }
+    DemandeExecution Chiffrement(const std::string& cles) { return Demande("rapport.pdf", "rapport.KRV", "", cles); }
 
     DemandeExecution Dechiffrement(const std::string& grille, const std::string& cles)
     {
+        return Demande("rapport.KRV", "retour.pdf", grille, cles);
+    }
+
+    // A request on two files of the test's folder.
+    DemandeExecution Demande(const std::string& entree, const std::string& sortie, const std::string& grille,
+                             const std::string& cles)
+    {
         DemandeExecution demande;
-        demande.Entree = d / "rapport.KRV";
-        demande.Sortie = d / "retour.pdf";
+        demande.Entree = d / entree;
+        demande.Sortie = d / sortie;
         demande.Grille = grille;
         demande.DossierCles = cles;
         return demande;
@@ -102,10 +102,7 @@ TEST_F(DossierClesTest, EachFileKeepsItsStartSetInItsOwnFolder)
     // Without key folders the second run would replace the first one's DEBUT.
     EcrireFichier(d / "autre.pdf", {'a', 'b'});
     ExecuterChiffrement(Chiffrement(d / "cles-rapport"));
-    DemandeExecution autre = Chiffrement(d / "cles-autre");
-    autre.Entree = d / "autre.pdf";
-    autre.Sortie = d / "autre.KRV";
-    ExecuterChiffrement(autre);
+    ExecuterChiffrement(Demande("autre.pdf", "autre.KRV", "", d / "cles-autre"));
 
     ExecuterDechiffrement(Dechiffrement(d / "cles-rapport/DEBUT.KGL", d / "cles-rapport"));
     EXPECT_EQ(LireFichier(d / "retour.pdf"), clair);
@@ -170,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
             CasRefuse {"UnParentQuiEstUnFichier", [](const auto& d) { EcrireFichier(d / "cles", {'x'}); },
                        "cles/rapport", "Un élément du chemin n'est pas un dossier."}),
         ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).Nom) + (std::get<1>(info.param) ? "Chiffrer" : "Dechiffrer");
+    [](const auto& essai) {
+        return std::string(std::get<0>(essai.param).Nom) + (std::get<1>(essai.param) ? "Chiffrer" : "Dechiffrer");
     });
 
 TEST_F(DossierClesTest, TheDestinationMayNotBeAGridFileOfTheKeyFolder)
