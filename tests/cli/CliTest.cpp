@@ -124,6 +124,12 @@ TEST_F(CliTest, KeyFoldersKeepEachFilesStartSet)
     EXPECT_EQ(LireFichier(travail / "retour.jpg"), clair);
     EXPECT_EQ(LireFichier(travail / "retour/FIN-DECHIFFRE.KGL"), LireFichier(travail / "cles/photo/FIN-CHIFFRE.KGL"));
     EXPECT_FALSE(Existe(travail / "FIN-DECHIFFRE.KGL"));
+
+    // Read from a pipe, the sets go to the key folder, not the current one.
+    r = Lancer({"chiffrer", "-", "-o", "flux.KRV", "-k", "cles/flux"}, travail / "photo.jpg");
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_TRUE(Existe(travail / "cles/flux/DEBUT.KGL"));
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
 }
 
 TEST_F(CliTest, AKeyFolderThatIsAFileOrHoldsTheDestinationIsRefused)
