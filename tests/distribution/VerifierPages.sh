@@ -23,7 +23,7 @@ done
 # "-k, --cles DOSSIER" and "--version" as both list them, one a line.
 options() { grep -oE '^ +(-[a-z], )?--[a-z]+( [A-Z]+)?' | sed -E 's/^ +//' | sort; }
 aide=$("$noxkrv" --help | options)
-page=$(mandoc -T utf8 "$source/man/noxkrv.1" | col -b | sed -n '/^OPTIONS$/,/^[A-Z]/p' | options)
+page=$(mandoc -T utf8 "$source/man/noxkrv.1" | sed 's/.\x08//g' | sed -n '/^OPTIONS$/,/^[A-Z]/p' | options)
 [ -n "$aide" ] || echec "aucune option lue dans --help"
 [ "$aide" = "$page" ] || echec "--help et noxkrv(1) ne listent pas les mêmes options :
 $(diff <(echo "$aide") <(echo "$page"))"
