@@ -17,7 +17,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire clean
+.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire deb schema clean
 
 all: build
 
@@ -66,6 +66,14 @@ bench: build
 # pipes, about two minutes): it must stay flat.
 bench-memoire: build
 	bash bench/memoire.sh $(BUILD)/noxkrv
+
+# The Debian package: $(BUILD)/noxkrv_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+# The key-chain picture of the README, from its Graphviz source.
+schema: deps
+	dot -Tsvg docs/chaine-des-cles.dot -o docs/chaine-des-cles.svg
 
 clean:
 	rm -rf $(BUILD)

@@ -12,6 +12,10 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # the memory check measures peak memory with GNU time
   time
+  # the Debian package (make deb: dpkg-shlibdeps works out Depends, with file),
+  # its checks (lintian, appstreamcli, the manual pages rendered by mandoc and
+  # groff, the completion driven through bash-completion), the key-chain picture
+  dpkg-dev file lintian appstream mandoc groff bash-completion graphviz
 )
 packages+=("$@")
 

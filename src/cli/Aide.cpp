@@ -3,16 +3,16 @@
 namespace noxkrv::cli {
 
 const char* const UsageCourt =
-    "Usage : noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-s] [-p]\n"
-    "        noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-s] [-p]\n"
+    "Usage : noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
+    "        noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
     "Aide complète : noxkrv --help\n";
 
 const char* const UsageComplet =
     "noxkrv : chiffre et déchiffre des fichiers avec un jeu de grilles NoxKRV.\n"
     "\n"
     "Usage :\n"
-    "  noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-s] [-p]\n"
-    "  noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-s] [-p]\n"
+    "  noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
+    "  noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
     "\n"
     "ENTREE est le fichier à chiffrer ou à déchiffrer ; « - » lit l'entrée standard.\n"
     "\n"
@@ -26,6 +26,11 @@ const char* const UsageComplet =
     "                       Obligatoire pour déchiffrer : le jeu dont le chiffrement\n"
     "                       est parti. Sans -g, chiffrer part d'un nouveau jeu\n"
     "                       aléatoire, enregistré sous le nom « DEBUT ».\n"
+    "  -k, --cles DOSSIER   le dossier où écrire les jeux de grilles (DEBUT,\n"
+    "                       FIN-CHIFFRE, FIN-DECHIFFRE) au lieu du dossier d'ENTREE.\n"
+    "                       Créé s'il manque, avec ses dossiers parents, réservé\n"
+    "                       à son propriétaire (0700). Un dossier par fichier\n"
+    "                       garde le jeu de départ de chacun.\n"
     "  -s, --securise       vérifie la validité de la grille après chaque octet.\n"
     "  -p, --partiel        en cas d'échec, garde sous le nom de SORTIE ce qui a été\n"
     "                       écrit avant l'erreur (pour récupérer le début lisible\n"
@@ -35,9 +40,10 @@ const char* const UsageComplet =
     "      --version        affiche la version.\n"
     "\n"
     "Les jeux de grilles (DEBUT, puis FIN-CHIFFRE ou FIN-DECHIFFRE après une\n"
-    "réussite) sont écrits à côté d'ENTREE, ou dans le dossier courant quand ENTREE\n"
-    "est « - » ; des fichiers de ces noms sont remplacés. Seules les données vont\n"
-    "sur la sortie standard ; les messages vont sur la sortie d'erreur.\n"
+    "réussite) sont écrits dans le dossier de -k, sinon à côté d'ENTREE, ou dans\n"
+    "le dossier courant quand ENTREE est « - » ; des fichiers de ces noms sont\n"
+    "remplacés. Seules les données vont sur la sortie standard ; les messages vont\n"
+    "sur la sortie d'erreur.\n"
     "\n"
     "Codes de sortie :\n"
     "  0  réussite (« Terminé en …ms »)\n"
@@ -48,6 +54,8 @@ const char* const UsageComplet =
     "  noxkrv chiffrer rapport.pdf\n"
     "      écrit rapport.KRV, le jeu DEBUT et le jeu FIN-CHIFFRE\n"
     "  noxkrv dechiffrer rapport.KRV -g DEBUT.KGL -o rapport-copie.pdf\n"
-    "      redonne rapport.pdf et écrit le jeu FIN-DECHIFFRE, égal à FIN-CHIFFRE\n";
+    "      redonne rapport.pdf et écrit le jeu FIN-DECHIFFRE, égal à FIN-CHIFFRE\n"
+    "  noxkrv chiffrer notes.txt -k cles-notes\n"
+    "      écrit notes.KRV et les jeux DEBUT et FIN-CHIFFRE dans cles-notes/\n";
 
 } // namespace noxkrv::cli

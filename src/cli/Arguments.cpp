@@ -40,6 +40,7 @@ struct Options {
     std::vector<std::string> Fichiers;
     std::optional<std::string> Sortie;
     std::string Grille;
+    std::optional<std::string> DossierCles;
     bool Securise = false;
     bool Partiel = false;
     bool Aide = false;
@@ -53,6 +54,7 @@ std::string LireOptions(int argc, char** argv, Options& options)
     static const option longues[] = {
         {"sortie", required_argument, nullptr, 'o'},
         {"grille", required_argument, nullptr, 'g'},
+        {"cles", required_argument, nullptr, 'k'},
         {"securise", no_argument, nullptr, 's'},
         {"partiel", no_argument, nullptr, 'p'},
         {"help", no_argument, nullptr, 'h'},
@@ -62,10 +64,11 @@ std::string LireOptions(int argc, char** argv, Options& options)
     opterr = 0; // our own messages, in French
     optind = 1;
     int lettre;
-    while ((lettre = getopt_long(argc, argv, ":o:g:sph", longues, nullptr)) != -1) {
+    while ((lettre = getopt_long(argc, argv, ":o:g:k:sph", longues, nullptr)) != -1) {
         switch (lettre) {
         case 'o': options.Sortie = optarg; break;
         case 'g': options.Grille = optarg; break;
+        case 'k': options.DossierCles = optarg; break;
         case 's': options.Securise = true; break;
         case 'p': options.Partiel = true; break;
         case 'h': options.Aide = true; break;
@@ -110,6 +113,8 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
         return Erreur("il manque le fichier ENTREE");
     if (options.Fichiers.size() > 1)
         return Erreur("un seul fichier ENTREE est attendu, « " + options.Fichiers[1] + " » est de trop");
+    if (options.DossierCles && options.DossierCles->empty())
+        return Erreur("l'option -k demande un dossier : -k DOSSIER");
     if (*commande == Action::Dechiffrer && options.Grille.empty())
         return Erreur("dechiffrer demande la grille de départ : -g GRILLE");
 
@@ -119,6 +124,7 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
     d.Entree = options.Fichiers[0];
     d.EntreeStandard = d.Entree == Standard;
     d.Grille = options.Grille;
+    d.DossierCles = options.DossierCles.value_or("");
     d.Securise = options.Securise;
     d.Partiel = options.Partiel;
     if (options.Sortie) {

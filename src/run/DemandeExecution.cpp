@@ -2,6 +2,7 @@
 
 #include "grid/KRVGrille.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/DossierCles.hpp"
 #include "run/JeuComplet.hpp"
 
 namespace noxkrv {
@@ -13,6 +14,8 @@ std::string MessageTermine(std::int32_t millisecondes)
 
 std::string DossierDesGrilles(const DemandeExecution& demande)
 {
+    if (!demande.DossierCles.empty())
+        return PreparerDossierCles(demande.DossierCles);
     return demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
 }
 

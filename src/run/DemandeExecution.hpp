@@ -27,6 +27,8 @@ struct DemandeExecution {
                                  // the grid sets go to the current directory
     bool SortieStandard = false; // write standard output; Sortie is ignored
     bool Partiel = false;        // on failure, keep what was written before it
+    std::string DossierCles;     // the folder for the grid sets (-k); empty:
+                                 // beside the input, as the windows do
 };
 
 // "Terminé en %dms", the text shown after a successful run.
@@ -34,8 +36,11 @@ std::string MessageTermine(std::int32_t millisecondes);
 
 // The steps that both runs share.
 
-// Where the run leaves its grid sets: beside the input, or in the current
-// directory when the input has no folder part or is standard input.
+// Where the run leaves its grid sets: in the key folder when one is given,
+// which is created first if it is missing (see PreparerDossierCles);
+// otherwise beside the input, or in the current directory when the input has
+// no folder part or is standard input. Both runs call it before they write
+// anything.
 std::string DossierDesGrilles(const DemandeExecution& demande);
 
 // The engine's source and destination as the request names them.

@@ -1,6 +1,7 @@
 // The command line end to end: the real binary, run in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <pty.h>
 #include <regex>
 #include <unistd.h>
@@ -105,6 +106,63 @@ TEST_F(CliTest, StandardStreamsCarryTheDataAndTheSetsGoToTheCurrentDirectory)
     EXPECT_EQ(Octets(r.sortie.begin(), r.sortie.end()), clair);
 }
 
+TEST_F(CliTest, KeyFoldersKeepEachFilesStartSet)
+{
+    // Two files encrypted one after the other, as a script would: each keeps
+    // its own DEBUT in its own folder.
+    EcrireFichier(travail / "autre.txt", {'b'});
+    Resultat r = Lancer({"chiffrer", "photo.jpg", "-k", "cles/photo"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    r = Lancer({"chiffrer", "autre.txt", "--cles=cles/autre"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+    EXPECT_TRUE(Existe(travail / "cles/photo/FIN-CHIFFRE.KPR"));
+    EXPECT_EQ(std::filesystem::status(travail / "cles/photo").permissions(), std::filesystem::perms::owner_all);
+
+    r = Lancer({"dechiffrer", "photo.KRV", "-g", "cles/photo/DEBUT.KGL", "--cles", "retour", "-o", "retour.jpg"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_EQ(LireFichier(travail / "retour.jpg"), clair);
+    EXPECT_EQ(LireFichier(travail / "retour/FIN-DECHIFFRE.KGL"), LireFichier(travail / "cles/photo/FIN-CHIFFRE.KGL"));
+    EXPECT_FALSE(Existe(travail / "FIN-DECHIFFRE.KGL"));
+
+    // Read from a pipe, the sets go to the key folder, not the current one.
+    r = Lancer({"chiffrer", "-", "-o", "flux.KRV", "-k", "cles/flux"}, travail / "photo.jpg");
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_TRUE(Existe(travail / "cles/flux/DEBUT.KGL"));
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+}
+
+TEST_F(CliTest, AKeyFolderThatIsAFileOrHoldsTheDestinationIsRefused)
+{
+    Resultat r = Lancer({"chiffrer", "photo.jpg", "-k", "photo.jpg"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'utiliser le dossier des clés \"" + (travail / "photo.jpg")
+                             + "\". Il existe et ce n'est pas un dossier.\n");
+    EXPECT_FALSE(Existe(travail / "photo.KRV"));
+
+    r = Lancer({"chiffrer", "photo.jpg", "-k", "cles", "-o", "cles/DEBUT.KGL"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible de créer le fichier \"" + (travail / "cles/DEBUT.KGL")
+                             + "\". C'est un fichier du jeu de grilles : il serait écrasé.\n");
+    EXPECT_FALSE(Existe(travail / "cles/DEBUT.KGL"));
+}
+
+TEST_F(CliTest, AKeyFolderThatCannotBeCreatedIsRefusedAsAnUnprivilegedUser)
+{
+    // A user who may not write into the parent: the run ends before it
+    // writes anything, with the system's reason.
+    namespace fs = std::filesystem;
+    fs::permissions(travail.Chemin(), fs::perms(0755));
+    fs::permissions(travail / "photo.jpg", fs::perms(0644));
+    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                NOXKRV_BINAIRE, "chiffrer", "photo.jpg", "-k", "cles/photo"},
+                                               travail.Chemin());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'utiliser le dossier des clés \"" + (travail / "cles/photo") + "\". Accès refusé.\n");
+    EXPECT_FALSE(Existe(travail / "cles"));
+    EXPECT_FALSE(Existe(travail / "photo.KRV"));
+}
+
 TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
 {
     int tube[2];
@@ -138,6 +196,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
         {"chiffrer", "photo.jpg", "-x"},
         {"chiffrer", "photo.jpg", "-o"},
         {"dechiffrer", "photo.KRV"},
+        {"chiffrer", "photo.jpg", "-k"},
+        {"chiffrer", "photo.jpg", "-k", ""},
     };
     for (const auto& appel : appels) {
         const Resultat r = Lancer(appel);
@@ -155,7 +215,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         const Resultat r = Lancer({aide});
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.erreur, "");
-        for (const char* partie : {"Usage :", "Options :", "--partiel", "Codes de sortie :", "Exemple :"})
+        for (const char* partie : {"Usage :", "Options :", "--partiel", "--cles DOSSIER", "Codes de sortie :", "Exemple :"})
             EXPECT_NE(r.sortie.find(partie), std::string::npos) << partie;
     }
     const Resultat r = Lancer({"--version"});

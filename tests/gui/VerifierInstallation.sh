@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix, as `cmake --install` does for a
 # user, and checks the desktop integration: both programs, valid desktop
 # entries, cipher files (*.KRV) opened by the decryption program, the MIME
-# types and the icon; and the programs' one optional argument.
+# types and the icon, the manual pages, completion and software-centre
+# entries; and the programs' one optional argument.
 #   VerifierInstallation.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,6 +16,14 @@ journal=$(cmake --install "$build" --prefix "$prefixe" 2>&1) || echec "$journal"
 for f in bin/NoxKRVChiffre bin/NoxKRVDechiffre \
          share/applications/NoxKRVChiffre.desktop share/applications/NoxKRVDechiffre.desktop \
          share/mime/packages/noxkrv.xml share/icons/hicolor/scalable/apps/noxkrv.svg; do
+  [ -e "$prefixe/$f" ] || echec "$f n'est pas installé"
+done
+
+# What a user reads and types with: the manual pages (compressed), the
+# completion of noxkrv, the software-centre entries, the licence.
+for f in share/man/man1/noxkrv.1.gz share/man/man1/NoxKRVChiffre.1.gz share/man/man1/NoxKRVDechiffre.1.gz \
+         share/bash-completion/completions/noxkrv share/doc/noxkrv/copyright \
+         share/metainfo/org.noxkrv.NoxKRVChiffre.metainfo.xml share/metainfo/org.noxkrv.NoxKRVDechiffre.metainfo.xml; do
   [ -e "$prefixe/$f" ] || echec "$f n'est pas installé"
 done
 
