@@ -60,6 +60,9 @@ void Saisir(BoiteNomFichier* boite, const std::string& texte)
 class ExecutionFenetresTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
+
 private slots:
     void cleanup() { BoiteNomFichier::RepondreAuxDialogues({}); }
 

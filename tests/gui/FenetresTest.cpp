@@ -29,6 +29,9 @@ const char* const modeSecurise = "Mode sécurisé (vérification de la validité
 class FenetresTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
+
 private slots:
     void fenetre_data()
     {

@@ -37,6 +37,10 @@ QString TexteProgressionDe(QWidget& fenetre)
 class ProgressionFenetresTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
+
+private:
     Dossier dossier_;
 
     // A cipher file of tailleLongue plain bytes, with the DEBUT set it
