@@ -16,6 +16,7 @@ BarreEtat::BarreEtat(QWidget* parent)
     progression_->setObjectName(QStringLiteral("Progression"));
     progression_->setTextVisible(false);
     progression_->setFixedSize(110, 13);
+    progression_->setAccessibleName(QStringLiteral("Progression"));
     addWidget(texte_, 1);
     addWidget(texteProgression_, 1);
     addPermanentWidget(progression_);
@@ -30,6 +31,7 @@ QString BarreEtat::SimpleText() const
 void BarreEtat::SetSimpleText(const QString& texte)
 {
     texte_->setText(texte);
+    AnnoncerTexteAffiche();
 }
 
 void BarreEtat::AfficherProgression(int pourcentage, const QString& texte)
@@ -44,6 +46,7 @@ void BarreEtat::AfficherProgression(int pourcentage, const QString& texte)
     texte_->hide();
     texteProgression_->show();
     progression_->show();
+    AnnoncerTexteAffiche();
 }
 
 void BarreEtat::MasquerProgression()
@@ -51,11 +54,22 @@ void BarreEtat::MasquerProgression()
     progression_->hide();
     texteProgression_->hide();
     texte_->show();
+    AnnoncerTexteAffiche();
 }
 
 bool BarreEtat::ProgressionVisible() const
 {
     return !progression_->isHidden();
+}
+
+void BarreEtat::AnnoncerTexteAffiche()
+{
+    const QString affiche = ProgressionVisible() ? texteProgression_->text() : texte_->text();
+    if (affiche == accessibleName())
+        return; // nothing new to tell
+    // A new accessible name raises the name-change event, which tells screen
+    // readers of the new status.
+    setAccessibleName(affiche);
 }
 
 } // namespace noxkrv

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QStyle>
 
@@ -50,6 +51,13 @@ std::string BoiteNomFichier::FileName() const
 void BoiteNomFichier::SetFileName(const std::string& nom)
 {
     setText(QFile::decodeName(QByteArray::fromStdString(nom)));
+}
+
+void BoiteNomFichier::SetEtiquette(QLabel* etiquette)
+{
+    etiquette->setBuddy(this);
+    // The button shows its icon only: the text is what it is called.
+    parcourir_->setText(QStringLiteral("Parcourir : ") + etiquette->text());
 }
 
 void BoiteNomFichier::RepondreAuxDialogues(RepondeurDialogue repondeur)

@@ -10,6 +10,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 
 namespace noxkrv {
 
@@ -43,6 +44,11 @@ public:
 
     unsigned DialogOptions() const { return options_; }
     void SetDialogOptions(unsigned options) { options_ = options; }
+
+    // The caption that names the box. A screen reader gives its text as the
+    // box's name (the label is the box's buddy), and the browse button's as
+    // "Parcourir : caption", so that each button says which box it fills.
+    void SetEtiquette(QLabel* etiquette);
 
     // The browse button. It takes no keyboard focus: Tab goes from box to
     // box, and Alt+Down opens the dialog from the keyboard.
