@@ -9,12 +9,14 @@
 #include "platform/Exception.hpp"
 #include "platform/widgets/Depot.hpp"
 #include "run/TexteProgression.hpp"
+#include "window/IconeProgramme.hpp"
 
 namespace noxkrv {
 
 FenetreKRV::FenetreKRV(const QString& titre, QPoint position)
     : Formulaire(titre, position, QSize(490, 193))
 {
+    setWindowIcon(IconeProgramme());
     setAcceptDrops(true);
     minuterie_.setInterval(100);
     connect(&minuterie_, &QTimer::timeout, this, [this] { MontrerProgression(); });
