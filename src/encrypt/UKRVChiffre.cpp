@@ -51,6 +51,8 @@ TForm1::TForm1()
 void TForm1::FormCreate()
 {
     OuvrirDansDossierProgramme({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3});
+    // Grid sets are written beside the input: look for one there first.
+    JvFilenameEdit3->SetDossierDe(JvFilenameEdit1);
 }
 
 void TForm1::JvFilenameEdit1Change()

@@ -23,6 +23,16 @@ BoiteNomFichier::RepondeurDialogue& Repondeur()
     return repondeur;
 }
 
+// The folder of the file `nom` names, when the name is not empty and that
+// folder exists; empty otherwise.
+QString DossierExistant(const QString& nom)
+{
+    if (nom.isEmpty())
+        return {};
+    const QFileInfo fichier(nom);
+    return fichier.absoluteDir().exists() ? fichier.absolutePath() : QString();
+}
+
 QString AfficherDialogue(QFileDialog& dialogue)
 {
     if (dialogue.exec() != QDialog::Accepted)
@@ -84,11 +94,14 @@ void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
     dialogue.setDefaultSuffix(extensionParDefaut_);
 
     // The dialog opens on the name already in the box when its folder exists,
-    // otherwise on the initial folder.
-    const QFileInfo courant(text());
-    if (!text().isEmpty() && courant.absoluteDir().exists()) {
-        dialogue.setDirectory(courant.absolutePath());
-        dialogue.selectFile(courant.fileName());
+    // otherwise beside the neighbour box's file, otherwise on the initial
+    // folder.
+    if (const QString dossier = DossierExistant(text()); !dossier.isEmpty()) {
+        dialogue.setDirectory(dossier);
+        dialogue.selectFile(QFileInfo(text()).fileName());
+    } else if (const QString voisin = voisine_ && text().isEmpty() ? DossierExistant(voisine_->text()) : QString();
+               !voisin.isEmpty()) {
+        dialogue.setDirectory(voisin);
     } else {
         dialogue.setDirectory(dossierInitial_);
     }

@@ -34,6 +34,11 @@ public:
     const QString& InitialDir() const { return dossierInitial_; }
     void SetInitialDir(const QString& dossier) { dossierInitial_ = dossier; }
 
+    // While this box is empty, its dialog opens in the folder of the file
+    // that `voisine` names, when that folder exists; InitialDir otherwise.
+    // The grid set a run needs usually lies beside its input.
+    void SetDossierDe(const BoiteNomFichier* voisine) { voisine_ = voisine; }
+
     // "text|pattern|text|pattern…"; see FiltresQt.
     const QString& Filter() const { return filtre_; }
     void SetFilter(const QString& filtre) { filtre_ = filtre; }
@@ -80,6 +85,7 @@ private:
 
     QAction* parcourir_;
     QString dossierInitial_;
+    const BoiteNomFichier* voisine_ = nullptr;
     QString filtre_;
     QString extensionParDefaut_;
     unsigned options_ = ofHideReadOnly;
