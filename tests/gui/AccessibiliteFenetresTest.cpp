@@ -134,12 +134,7 @@ private slots:
 
     // Each box is labelled by its caption, and its browse button says which
     // box it browses for.
-    void boitesEtiquetees_data()
-    {
-        QTest::addColumn<QString>("fenetre");
-        QTest::newRow("chiffrement") << "chiffrement";
-        QTest::newRow("dechiffrement") << "dechiffrement";
-    }
+    void boitesEtiquetees_data() { DonneesDesDeuxFenetres(); }
     void boitesEtiquetees()
     {
         QFETCH(QString, fenetre);
@@ -165,7 +160,7 @@ private slots:
     }
 
     // Nothing the user can press, tick or type into is left without a name.
-    void aucunControleSansNom_data() { boitesEtiquetees_data(); }
+    void aucunControleSansNom_data() { DonneesDesDeuxFenetres(); }
     void aucunControleSansNom()
     {
         QFETCH(QString, fenetre);

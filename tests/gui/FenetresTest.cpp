@@ -150,12 +150,7 @@ private slots:
 
     // Every text is whole in its control: labels on one line, the check
     // box's text on two lines, the button's inside its frame.
-    void textesVisibles_data()
-    {
-        QTest::addColumn<QString>("fenetre");
-        QTest::newRow("chiffrement") << "chiffrement";
-        QTest::newRow("dechiffrement") << "dechiffrement";
-    }
+    void textesVisibles_data() { DonneesDesDeuxFenetres(); }
     void textesVisibles()
     {
         QFETCH(QString, fenetre);
@@ -302,7 +297,7 @@ private slots:
 
     // Shrunk as far as it goes, a window keeps every control whole, none
     // over another.
-    void tailleMinimale_data() { textesVisibles_data(); }
+    void tailleMinimale_data() { DonneesDesDeuxFenetres(); }
     void tailleMinimale()
     {
         QFETCH(QString, fenetre);
@@ -325,7 +320,7 @@ private slots:
 
     // The program's icon, built in: drawn, not blank, at the sizes title
     // bars and task bars ask for.
-    void icone_data() { textesVisibles_data(); }
+    void icone_data() { DonneesDesDeuxFenetres(); }
     void icone()
     {
         QFETCH(QString, fenetre);
