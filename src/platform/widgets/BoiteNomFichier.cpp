@@ -99,12 +99,10 @@ void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
     if (const QString dossier = DossierExistant(text()); !dossier.isEmpty()) {
         dialogue.setDirectory(dossier);
         dialogue.selectFile(QFileInfo(text()).fileName());
-    } else if (const QString voisin = voisine_ && text().isEmpty() ? DossierExistant(voisine_->text()) : QString();
-               !voisin.isEmpty()) {
-        dialogue.setDirectory(voisin);
-    } else {
-        dialogue.setDirectory(dossierInitial_);
+        return;
     }
+    const QString voisin = voisine_ && text().isEmpty() ? DossierExistant(voisine_->text()) : QString();
+    dialogue.setDirectory(voisin.isEmpty() ? dossierInitial_ : voisin);
 }
 
 void BoiteNomFichier::keyPressEvent(QKeyEvent* evenement)
