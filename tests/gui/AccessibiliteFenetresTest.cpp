@@ -171,12 +171,13 @@ private slots:
         int controles = 0;
         for (QAccessibleInterface* interface : toutes) {
             const QAccessible::Role role = interface->role();
-            if (role != QAccessible::EditableText && role != QAccessible::Button && role != QAccessible::CheckBox)
+            if (role != QAccessible::EditableText && role != QAccessible::Button && role != QAccessible::CheckBox
+                && role != QAccessible::Grip)
                 continue;
             ++controles;
             QVERIFY2(!interface->text(QAccessible::Name).isEmpty(), qPrintable(interface->object()->objectName()));
         }
-        QCOMPARE(controles, 8); // three boxes, their three buttons, Button1, CheckBox1
+        QCOMPARE(controles, 9); // three boxes, their three buttons, Button1, CheckBox1, the size grip
     }
 
     // The status bar is named after the text it shows and tells each change,

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSizeGrip>
 
 namespace noxkrv {
 
@@ -17,6 +18,9 @@ BarreEtat::BarreEtat(QWidget* parent)
     progression_->setTextVisible(false);
     progression_->setFixedSize(110, 13);
     progression_->setAccessibleName(QStringLiteral("Progression"));
+    // The grip at the corner resizes the window with the mouse.
+    if (auto* poignee = findChild<QSizeGrip*>())
+        poignee->setAccessibleName(QStringLiteral("Redimensionner la fenêtre"));
     addWidget(texte_, 1);
     addWidget(texteProgression_, 1);
     addPermanentWidget(progression_);
