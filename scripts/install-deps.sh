@@ -7,6 +7,9 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the windows' icon (SVG), Qt's own texts in French, and the accessibility
+  # tests, which switch accessibility on through Qt's platform interface
+  qt6-svg-dev qt6-translations-l10n qt6-base-private-dev
   xvfb xauth fonts-dejavu-core fonts-liberation desktop-file-utils shared-mime-info
   # the fuzz targets (libFuzzer, sanitizer runtimes, readable stack traces)
   clang-14 libclang-rt-14-dev llvm-14

@@ -1,16 +1,19 @@
 // Draws both windows from their real widgets into PNG files, for the README:
-//   noxkrv_captures FOLDER
+//   noxkrv_captures FOLDER HOME
 // writes FOLDER/NoxKRVChiffre.png, FOLDER/NoxKRVDechiffre.png and
 // FOLDER/NoxKRVChiffre-execution.png, the encryption window during a real
-// run on a large file, which is then cancelled. Run it with
-// QT_QPA_PLATFORM=offscreen to need no display (scripts/captures.sh does).
+// run on a large file, which is then cancelled. The files the windows name
+// are laid out in HOME/Documents and HOME/Vidéos, as a user's, and removed
+// afterwards; scripts/captures.sh gives a private /home/marie, so that the
+// pictures show the paths a user has. Run it with QT_QPA_PLATFORM=offscreen
+// to need no display (the script does).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "decrypt/UKRVDechiffre.hpp"
@@ -28,7 +31,28 @@ bool Capturer(QWidget& fenetre, const QString& fichier)
     return false;
 }
 
-// A large file to encrypt, in a folder named like a user's.
+// A folder of the user's, made for the pictures and removed afterwards.
+class DossierUtilisateur {
+public:
+    DossierUtilisateur(const QDir& maison, const QString& nom)
+        : dossier_(maison.filePath(nom))
+        , cree_(!QFileInfo::exists(dossier_) && QDir().mkpath(dossier_))
+    {
+    }
+    ~DossierUtilisateur()
+    {
+        if (cree_)
+            QDir(dossier_).removeRecursively();
+    }
+    bool Valide() const { return cree_; }
+    QString filePath(const QString& nom) const { return QDir(dossier_).filePath(nom); }
+
+private:
+    QString dossier_;
+    bool cree_;
+};
+
+// A large file to encrypt.
 bool PreparerGrosFichier(const QString& nom)
 {
     QFile fichier(nom);
@@ -43,11 +67,11 @@ bool PreparerGrosFichier(const QString& nom)
     return true;
 }
 
-bool CapturerPendantExecution(const QString& fichier)
+bool CapturerPendantExecution(const QDir& maison, const QString& fichier)
 {
-    QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("Videos-XXXXXX")));
-    const QString entree = dossier.filePath(QStringLiteral("vacances-2024.mkv"));
-    if (!dossier.isValid() || !PreparerGrosFichier(entree))
+    const DossierUtilisateur videos(maison, QStringLiteral("Vidéos"));
+    const QString entree = videos.filePath(QStringLiteral("vacances-2024.mkv"));
+    if (!videos.Valide() || !PreparerGrosFichier(entree))
         return false;
     noxkrv::UKRVChiffre::TForm1 fenetre;
     fenetre.JvFilenameEdit1->setText(entree);
@@ -70,18 +94,23 @@ bool CapturerPendantExecution(const QString& fichier)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage : noxkrv_captures DOSSIER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "Usage : noxkrv_captures DOSSIER MAISON\n");
         return 2;
     }
     const QDir dossier(QString::fromLocal8Bit(argv[1]));
+    const QDir maison(QString::fromLocal8Bit(argv[2]));
+    const DossierUtilisateur documents(maison, QStringLiteral("Documents"));
+    if (!documents.Valide()) {
+        std::fprintf(stderr, "Impossible de créer %s\n", qUtf8Printable(maison.filePath(QStringLiteral("Documents"))));
+        return 1;
+    }
 
     noxkrv::UKRVChiffre::TForm1 chiffrement;
-    chiffrement.JvFilenameEdit1->SetFileName("/home/claire/Documents/rapport-2024.pdf");
+    chiffrement.JvFilenameEdit1->setText(documents.filePath(QStringLiteral("rapport-2024.pdf")));
     chiffrement.StatusBar1->SetSimpleText(QStringLiteral("Terminé en 412ms"));
 
     // The grid file must exist for the button to be enabled, as in real use.
-    QTemporaryDir documents(QDir::temp().filePath(QStringLiteral("Documents-XXXXXX")));
     const QString grille = documents.filePath(QStringLiteral("DEBUT.KGL"));
     QFile(grille).open(QIODevice::WriteOnly);
     noxkrv::UKRVDechiffre::TForm1 dechiffrement;
@@ -90,6 +119,6 @@ int main(int argc, char* argv[])
 
     const bool ok = Capturer(chiffrement, dossier.filePath(QStringLiteral("NoxKRVChiffre.png")))
                     && Capturer(dechiffrement, dossier.filePath(QStringLiteral("NoxKRVDechiffre.png")))
-                    && CapturerPendantExecution(dossier.filePath(QStringLiteral("NoxKRVChiffre-execution.png")));
+                    && CapturerPendantExecution(maison, dossier.filePath(QStringLiteral("NoxKRVChiffre-execution.png")));
     return ok ? 0 : 1;
 }

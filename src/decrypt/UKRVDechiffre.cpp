@@ -25,6 +25,15 @@ TForm1::TForm1()
 {
     // Without a grid set there is nothing to decrypt with.
     Button1->setEnabled(false);
+    // What a screen reader says of each box: its caption, and what the
+    // caption leaves unsaid, such as why the button waits.
+    JvFilenameEdit1->SetEtiquette(Label1);
+    JvFilenameEdit2->SetEtiquette(Label2);
+    JvFilenameEdit3->SetEtiquette(Label3);
+    JvFilenameEdit2->setAccessibleDescription(QStringLiteral("Nom proposé d'après le fichier à déchiffrer"));
+    JvFilenameEdit3->setAccessibleDescription(
+        QStringLiteral("Fichier .KGL du jeu de grilles dont le chiffrement est parti ; "
+                       "« Déchiffrer » attend qu'il nomme un fichier existant"));
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});
     DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, Button1, CheckBox1, StatusBar1});
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });
@@ -36,6 +45,8 @@ TForm1::TForm1()
 void TForm1::FormCreate()
 {
     OuvrirDansDossierProgramme({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3});
+    // Grid sets are written beside the input: look for one there first.
+    JvFilenameEdit3->SetDossierDe(JvFilenameEdit1);
 }
 
 void TForm1::JvFilenameEdit1Change()

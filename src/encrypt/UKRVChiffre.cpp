@@ -34,6 +34,13 @@ TForm1::TForm1()
                                        {88, 104, 244, 13})))
     , CheckBox1(CreerCaseModeSecurise())
 {
+    // What a screen reader says of each box: its caption, and what the
+    // caption leaves unsaid.
+    JvFilenameEdit1->SetEtiquette(Label1);
+    JvFilenameEdit2->SetEtiquette(Label2);
+    JvFilenameEdit3->SetEtiquette(Label3);
+    JvFilenameEdit2->setAccessibleDescription(QStringLiteral("Nom proposé d'après le fichier à chiffrer"));
+    JvFilenameEdit3->setAccessibleDescription(Label4->text());
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});
     DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, Button1, CheckBox1, StatusBar1});
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });
@@ -44,6 +51,8 @@ TForm1::TForm1()
 void TForm1::FormCreate()
 {
     OuvrirDansDossierProgramme({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3});
+    // Grid sets are written beside the input: look for one there first.
+    JvFilenameEdit3->SetDossierDe(JvFilenameEdit1);
 }
 
 void TForm1::JvFilenameEdit1Change()

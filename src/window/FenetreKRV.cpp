@@ -2,17 +2,21 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QStyleHints>
 
 #include "platform/Exception.hpp"
 #include "platform/widgets/Depot.hpp"
 #include "run/TexteProgression.hpp"
+#include "window/IconeProgramme.hpp"
 
 namespace noxkrv {
 
 FenetreKRV::FenetreKRV(const QString& titre, QPoint position)
     : Formulaire(titre, position, QSize(490, 193))
 {
+    setWindowIcon(IconeProgramme());
     setAcceptDrops(true);
     minuterie_.setInterval(100);
     connect(&minuterie_, &QTimer::timeout, this, [this] { MontrerProgression(); });
@@ -64,6 +68,10 @@ void FenetreKRV::OuvrirFichier(const QString& nom)
 void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation)
 {
     if (execution_.EnCours()) {
+        // The button reads "Annuler" as soon as the run starts: the second
+        // press of a double-click is no request to cancel it.
+        if (chrono_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return;
         execution_.Annuler();
         return;
     }
@@ -73,6 +81,10 @@ void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& 
     demande.Grille = controles_.Grille->FileName();
     demande.Securise = controles_.Securise->isChecked();
     operation_ = operation;
+    // The last run's time does not belong to this one; a failure puts it
+    // back, as if this run had never been.
+    texteAvantExecution_ = controles_.Etat->SimpleText();
+    controles_.Etat->SetSimpleText({});
     Bloquer(true);
     chrono_.start();
     minuterie_.start();
@@ -123,8 +135,11 @@ void FenetreKRV::ExecutionTerminee()
     } catch (const EOperationAnnulee& annulee) {
         // Asked for: no box, the status says it.
         controles_.Etat->SetSimpleText(QString::fromUtf8(annulee.what()));
+    } catch (...) {
+        // Any other error goes on to the default error handler.
+        controles_.Etat->SetSimpleText(texteAvantExecution_);
+        throw;
     }
-    // Any other error goes on to the default error handler.
 }
 
 void FenetreKRV::closeEvent(QCloseEvent* evenement)

@@ -57,9 +57,11 @@ protected:
 
     // Starts one whole run from the boxes and the check box, off the
     // window's thread, or cancels the run going on. `operation` names it in
-    // the progress text. After success the status bar shows the time the run
-    // took, after a cancel "Opération annulée"; an error is shown in the
-    // modal box and leaves the status text as it was.
+    // the progress text. The status bar is cleared meanwhile; after success
+    // it shows the time the run took, after a cancel "Opération annulée"; an
+    // error is shown in the modal box and puts back the status text of
+    // before the run. A press within the double-click interval after the
+    // start is ignored: a double-click starts a run, never cancels it.
     void ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation);
 
     // Closing the window cancels a run first.
@@ -79,6 +81,7 @@ private:
     QElapsedTimer chrono_;
     std::chrono::milliseconds delaiProgression_{500};
     QString operation_;
+    QString texteAvantExecution_;
     QString texteBouton_;
     bool boutonActif_ = true;
 };

@@ -1,11 +1,14 @@
 #pragma once
-// The start of either program: the application object, then the main window
-// Form1, then the event loop until that window is closed. The only argument
+// The start of either program: the application object (with the icon and
+// Qt's texts in French), then the main window Form1, then the event loop until that window is closed. The only argument
 // is an optional file name, put in the input box: that is how the file
 // manager opens a cipher file in the decryption program.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+
+#include "window/IconeProgramme.hpp"
+#include "window/TraductionsQt.hpp"
 
 namespace noxkrv {
 
@@ -15,6 +18,9 @@ int LancerProgramme(int argc, char* argv[])
     QApplication application(argc, argv);
     // Desktops match the window with its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+    // The error boxes and the file dialogs carry the icon too.
+    QApplication::setWindowIcon(IconeProgramme());
+    ParlerFrancais(application);
     const QStringList fichiers = application.arguments().mid(1);
     if (fichiers.size() > 1) {
         std::fprintf(stderr, "Usage : %s [FICHIER]\n", qUtf8Printable(QCoreApplication::applicationName()));

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -58,6 +59,9 @@ QToolButton* BoutonDe(BoiteNomFichier& boite)
 
 class BoiteNomFichierTest : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
 
 private slots:
     void cleanup() { BoiteNomFichier::RepondreAuxDialogues({}); }
@@ -234,6 +238,24 @@ private slots:
         QCOMPARE(Deposer(boite, boite.rect().center(), chemins), pris);
         QCOMPARE(boite.text(), pris ? chemins.front() : QStringLiteral("avant.txt"));
         QCOMPARE(changes.count(), pris ? 1 : 0);
+    }
+
+    // A file dialog writes its history into QtProject.conf when it goes:
+    // here into the tests' own folder, never into the real home.
+    void historiqueHorsDuDossierPersonnel()
+    {
+        const QString maison = QDir::homePath();
+        QVERIFY(maison != DossierPersonnelReel());
+        const QString reglages = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+        QCOMPARE(reglages, maison + QStringLiteral("/.config/QtProject.conf"));
+        {
+            BoiteNomFichier boite;
+            DialogueVu vu;
+            Repondre(vu, {});
+            boite.Parcourir();
+            QCOMPARE(vu.Ouvertures, 1);
+        }
+        QVERIFY(QFileInfo::exists(reglages));
     }
 
     void nomNonAscii()

@@ -60,6 +60,9 @@ void Saisir(BoiteNomFichier* boite, const std::string& texte)
 class ExecutionFenetresTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
+
 private slots:
     void cleanup() { BoiteNomFichier::RepondreAuxDialogues({}); }
 
@@ -120,6 +123,48 @@ private slots:
         BoiteNomFichier::RepondreAuxDialogues([](QFileDialog&) { return QStringLiteral("/e/choisi.dat"); });
         entree->Parcourir();
         QCOMPARE(sortie->text(), "/e/choisi" + extension);
+    }
+
+    // While the grid box is empty its dialog opens in the input's folder,
+    // where the runs leave their grid sets; a name in the grid box wins, and
+    // without a usable input folder the dialog opens in the program's.
+    void dossierDialogueGrille_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("entree"); // "" or a name in the test's folders
+        QTest::addColumn<QString>("grille");
+        QTest::addColumn<QString>("dossier"); // "entrées", "grilles" or "programme"
+        for (const char* fenetre : {"chiffrement", "dechiffrement"}) {
+            QTest::addRow("%s, entrée présente", fenetre) << fenetre << "entrees/lettre.txt" << "" << "entrées";
+            QTest::addRow("%s, entrée vide", fenetre) << fenetre << "" << "" << "programme";
+            QTest::addRow("%s, dossier d'entrée absent", fenetre) << fenetre << "absent/lettre.txt" << "" << "programme";
+            QTest::addRow("%s, grille nommée", fenetre) << fenetre << "entrees/lettre.txt" << "grilles/DEBUT.KGL" << "grilles";
+        }
+    }
+    void dossierDialogueGrille()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, entree);
+        QFETCH(QString, grille);
+        QFETCH(QString, dossier);
+        Dossier racine;
+        const QString chemin = QString::fromStdString(racine / "");
+        QVERIFY(QDir(chemin).mkpath(QStringLiteral("entrees")) && QDir(chemin).mkpath(QStringLiteral("grilles")));
+        const auto dans = [&chemin](const QString& nom) { return nom.isEmpty() ? nom : QDir(chemin).filePath(nom); };
+        auto f = CreerFenetre(fenetre);
+        Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->setText(dans(entree));
+        Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->setText(dans(grille));
+
+        QString ouvert;
+        BoiteNomFichier::RepondreAuxDialogues([&ouvert](QFileDialog& dialogue) {
+            ouvert = dialogue.directory().absolutePath();
+            return QString();
+        });
+        Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->Parcourir();
+        const QString attendu = dossier == u"programme" ? QCoreApplication::applicationDirPath()
+                                : dossier == u"entrées" ? QDir(chemin).filePath(QStringLiteral("entrees"))
+                                                        : QDir(chemin).filePath(QStringLiteral("grilles"));
+        QCOMPARE(ouvert, QDir(attendu).absolutePath());
     }
 
     void boutonDechiffrer()

@@ -2,6 +2,8 @@
 // control's place, anchoring, text and settings, the focus order, and texts
 // that fit their controls in the font we use.
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -9,8 +11,10 @@
 #include <QStyle>
 #include <QTest>
 
+#include "platform/widgets/PlacementEcran.hpp"
 #include "support/Fenetres.hpp"
 #include "support/OutilsFenetres.hpp"
+#include "window/TraductionsQt.hpp"
 
 using namespace noxkrv;
 using namespace noxkrv::test;
@@ -28,6 +32,9 @@ const char* const modeSecurise = "Mode sécurisé (vérification de la validité
 
 class FenetresTest : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
 
 private slots:
     void fenetre_data()
@@ -48,7 +55,8 @@ private slots:
         QCOMPARE(f->windowTitle(), titre);
         QCOMPARE(f->frameGeometry().topLeft(), position);
         QCOMPARE(f->size(), QSize(490, 193));
-        QVERIFY(f->minimumSize().width() < 490 && f->maximumSize().width() > 490); // sizeable
+        QCOMPARE(f->minimumSize(), QSize(490, 193));
+        QVERIFY(f->maximumSize().width() > 490 && f->maximumSize().height() > 193); // sizeable
         QCOMPARE(f->backgroundRole(), QPalette::Button);
         QCOMPARE(QFontInfo(f->font()).family(), QStringLiteral("Liberation Sans Narrow"));
         QCOMPARE(QFontInfo(f->font()).pixelSize(), 11);
@@ -142,12 +150,7 @@ private slots:
 
     // Every text is whole in its control: labels on one line, the check
     // box's text on two lines, the button's inside its frame.
-    void textesVisibles_data()
-    {
-        QTest::addColumn<QString>("fenetre");
-        QTest::newRow("chiffrement") << "chiffrement";
-        QTest::newRow("dechiffrement") << "dechiffrement";
-    }
+    void textesVisibles_data() { DonneesDesDeuxFenetres(); }
     void textesVisibles()
     {
         QFETCH(QString, fenetre);
@@ -265,6 +268,89 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CheckBox1"));
+    }
+
+    // Where a window of the designed outer size (498 x 227) opens on a
+    // screen's free area, in device-independent pixels: 1024 x 768 at a scale
+    // factor of 1.5 gives 683 x 512, at 2 it gives 512 x 384.
+    void positionSurEcran_data()
+    {
+        QTest::addColumn<QPoint>("souhaitee");
+        QTest::addColumn<QRect>("disponible");
+        QTest::addColumn<QPoint>("attendue");
+        QTest::newRow("tient") << QPoint(248, 144) << QRect(0, 0, 1400, 900) << QPoint(248, 144);
+        QTest::newRow("tient tout juste") << QPoint(248, 144) << QRect(0, 0, 746, 371) << QPoint(248, 144);
+        QTest::newRow("dépasse à droite d'un pixel") << QPoint(248, 144) << QRect(0, 0, 745, 900) << QPoint(247, 144);
+        QTest::newRow("dépasse à droite") << QPoint(325, 198) << QRect(0, 0, 683, 512) << QPoint(185, 198);
+        QTest::newRow("dépasse à droite et en bas") << QPoint(325, 198) << QRect(0, 0, 512, 384) << QPoint(14, 157);
+        QTest::newRow("sous un panneau") << QPoint(248, 10) << QRect(0, 32, 1024, 736) << QPoint(248, 32);
+        QTest::newRow("second écran") << QPoint(248, 144) << QRect(1400, 0, 1024, 768) << QPoint(1400, 144);
+        QTest::newRow("écran plus petit que la fenêtre") << QPoint(248, 144) << QRect(0, 0, 400, 200) << QPoint(0, 0);
+    }
+    void positionSurEcran()
+    {
+        QFETCH(QPoint, souhaitee);
+        QFETCH(QRect, disponible);
+        QFETCH(QPoint, attendue);
+        QCOMPARE(PositionSurEcran(souhaitee, QSize(498, 227), disponible), attendue);
+    }
+
+    // Shrunk as far as it goes, a window keeps every control whole, none
+    // over another.
+    void tailleMinimale_data() { DonneesDesDeuxFenetres(); }
+    void tailleMinimale()
+    {
+        QFETCH(QString, fenetre);
+        auto f = CreerFenetre(fenetre);
+        f->show();
+        f->resize(320, 150);
+        QCOMPARE(f->size(), QSize(490, 193));
+        QList<QWidget*> controles;
+        for (QWidget* controle : f->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!controle->isHidden())
+                controles << controle;
+        QCOMPARE(controles.size(), fenetre == u"chiffrement" ? 10 : 9);
+        for (QWidget* controle : controles) {
+            QVERIFY2(f->rect().contains(controle->geometry()), qPrintable(controle->objectName()));
+            for (QWidget* autre : controles)
+                QVERIFY2(autre == controle || !autre->geometry().intersects(controle->geometry()),
+                         qPrintable(controle->objectName() + " / " + autre->objectName()));
+        }
+    }
+
+    // The program's icon, built in: drawn, not blank, at the sizes title
+    // bars and task bars ask for.
+    void icone_data() { DonneesDesDeuxFenetres(); }
+    void icone()
+    {
+        QFETCH(QString, fenetre);
+        auto f = CreerFenetre(fenetre);
+        const QIcon icone = f->windowIcon();
+        QVERIFY(!icone.isNull());
+        for (const int cote : {16, 32, 48}) {
+            QVERIFY(icone.availableSizes().contains(QSize(cote, cote)));
+            const QImage image = icone.pixmap(cote).toImage();
+            QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // a rounded corner
+            QCOMPARE(image.pixelColor(cote / 2, cote / 2).alpha(), 255);
+        }
+    }
+
+    // Qt's own dialogs speak French, like the rest of the program. Last of
+    // this suite: the translations stay installed.
+    void dialoguesEnFrancais()
+    {
+        QVERIFY(ParlerFrancais(*QCoreApplication::instance()));
+        auto f = CreerFenetre(QStringLiteral("chiffrement"));
+        QStringList textes;
+        BoiteNomFichier::RepondreAuxDialogues([&textes](QFileDialog& dialogue) {
+            for (const char* nom : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                textes << dialogue.findChild<QLabel*>(QString::fromLatin1(nom))->text();
+            textes << dialogue.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+            return QString();
+        });
+        Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->Parcourir();
+        BoiteNomFichier::RepondreAuxDialogues({});
+        QCOMPARE(textes, (QStringList{"Voir dans :", "&Nom de fichier :", "Fichiers de type :", "Annuler"}));
     }
 };
 

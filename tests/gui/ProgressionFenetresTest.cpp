@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
 
 #include "support/Fenetres.hpp"
@@ -37,6 +38,10 @@ QString TexteProgressionDe(QWidget& fenetre)
 class ProgressionFenetresTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { IsolerDossierPersonnel(); }
+
+private:
     Dossier dossier_;
 
     // A cipher file of tailleLongue plain bytes, with the DEBUT set it
@@ -72,6 +77,11 @@ class ProgressionFenetresTest : public QObject {
     }
 
 private slots:
+    // A press on "Annuler" within the double-click interval after the start
+    // is ignored; the cases below that cancel wait 100 ms at least before
+    // they press, longer than this interval.
+    void initTestCase() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(50); }
+
     // While a long run goes on the window keeps living: the progress bar and
     // its text show and move on, the boxes and the check box are locked, the
     // button reads "Annuler". Afterwards all is as before, with the time.
@@ -160,6 +170,46 @@ private slots:
         QCOMPARE(etat->SimpleText(), QStringLiteral("Opération annulée"));
         QCOMPARE(Contenu(dossier), restent);
         QVERIFY(button1->isEnabled());
+    }
+
+    // A double-click on the button starts a run and does not cancel it:
+    // the second press comes within the double-click interval.
+    void doubleClic_data() { progression_data(); }
+    void doubleClic()
+    {
+        QFETCH(QString, fenetre);
+        QVERIFY(PreparerChiffre());
+        Dossier dossier;
+        auto f = FenetrePrete(fenetre, dossier);
+        auto* button1 = Trouver<QPushButton>(*f, "Button1");
+        QVERIFY(Activer(*f));
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(10000);
+        // What Qt delivers to a widget for a double-click: a click, then a
+        // double-click event that presses again, then the release.
+        QTest::mouseClick(button1, Qt::LeftButton);
+        QVERIFY(f->ExecutionEnCours());
+        QTest::mouseDClick(button1, Qt::LeftButton);
+        QTest::mouseRelease(button1, Qt::LeftButton);
+        QVERIFY(f->ExecutionEnCours());
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(50);
+        QVERIFY(AttendreFinExecution(f.get()));
+        QVERIFY2(termine.match(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText()).hasMatch(),
+                 qPrintable(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText()));
+        QVERIFY(Existe(dossier / (fenetre == u"chiffrement" ? "long.KRV" : "long.out")));
+    }
+
+    // The last run's time goes as soon as the next run starts.
+    void etatEffaceAuDepart()
+    {
+        Dossier dossier;
+        auto f = FenetrePrete(QStringLiteral("chiffrement"), dossier);
+        auto* etat = Trouver<BarreEtat>(*f, "StatusBar1");
+        etat->SetSimpleText(QStringLiteral("Terminé en 7ms"));
+        QTest::mouseClick(Trouver<QPushButton>(*f, "Button1"), Qt::LeftButton);
+        QVERIFY(f->ExecutionEnCours());
+        QCOMPARE(etat->SimpleText(), QString());
+        QVERIFY(AttendreFinExecution(f.get()));
+        QVERIFY(termine.match(etat->SimpleText()).hasMatch());
     }
 
     // Closing the window during a run cancels it before the window goes.

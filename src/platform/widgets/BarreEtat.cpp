@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSizeGrip>
 
 namespace noxkrv {
 
@@ -16,6 +17,10 @@ BarreEtat::BarreEtat(QWidget* parent)
     progression_->setObjectName(QStringLiteral("Progression"));
     progression_->setTextVisible(false);
     progression_->setFixedSize(110, 13);
+    progression_->setAccessibleName(QStringLiteral("Progression"));
+    // The grip at the corner resizes the window with the mouse.
+    if (auto* poignee = findChild<QSizeGrip*>())
+        poignee->setAccessibleName(QStringLiteral("Redimensionner la fenêtre"));
     addWidget(texte_, 1);
     addWidget(texteProgression_, 1);
     addPermanentWidget(progression_);
@@ -30,6 +35,7 @@ QString BarreEtat::SimpleText() const
 void BarreEtat::SetSimpleText(const QString& texte)
 {
     texte_->setText(texte);
+    AnnoncerTexteAffiche();
 }
 
 void BarreEtat::AfficherProgression(int pourcentage, const QString& texte)
@@ -44,6 +50,7 @@ void BarreEtat::AfficherProgression(int pourcentage, const QString& texte)
     texte_->hide();
     texteProgression_->show();
     progression_->show();
+    AnnoncerTexteAffiche();
 }
 
 void BarreEtat::MasquerProgression()
@@ -51,11 +58,22 @@ void BarreEtat::MasquerProgression()
     progression_->hide();
     texteProgression_->hide();
     texte_->show();
+    AnnoncerTexteAffiche();
 }
 
 bool BarreEtat::ProgressionVisible() const
 {
     return !progression_->isHidden();
+}
+
+void BarreEtat::AnnoncerTexteAffiche()
+{
+    const QString affiche = ProgressionVisible() ? texteProgression_->text() : texte_->text();
+    if (affiche == accessibleName())
+        return; // nothing new to tell
+    // A new accessible name raises the name-change event, which tells screen
+    // readers of the new status.
+    setAccessibleName(affiche);
 }
 
 } // namespace noxkrv

@@ -3,6 +3,10 @@
 // message is temporary (a hovered widget's status tip replaces it); this text
 // stays until the program changes it. During a long task a progress bar and
 // its own text take its place; the text comes back when the task ends.
+//
+// For screen readers the bar is named after the text it shows, whichever it
+// is, and tells each change of it, as Qt's own status bar does with its
+// message: that is what a screen reader reads and announces.
 #include <QStatusBar>
 
 class QLabel;
@@ -23,6 +27,9 @@ public:
     bool ProgressionVisible() const;
 
 private:
+    // Names the bar after the text now shown and tells a change.
+    void AnnoncerTexteAffiche();
+
     QLabel* texte_;
     QLabel* texteProgression_;
     QProgressBar* progression_;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QStyle>
 
@@ -20,6 +21,16 @@ BoiteNomFichier::RepondeurDialogue& Repondeur()
 {
     static BoiteNomFichier::RepondeurDialogue repondeur;
     return repondeur;
+}
+
+// The folder of the file `nom` names, when the name is not empty and that
+// folder exists; empty otherwise.
+QString DossierExistant(const QString& nom)
+{
+    if (nom.isEmpty())
+        return {};
+    const QFileInfo fichier(nom);
+    return fichier.absoluteDir().exists() ? fichier.absolutePath() : QString();
 }
 
 QString AfficherDialogue(QFileDialog& dialogue)
@@ -52,6 +63,13 @@ void BoiteNomFichier::SetFileName(const std::string& nom)
     setText(QFile::decodeName(QByteArray::fromStdString(nom)));
 }
 
+void BoiteNomFichier::SetEtiquette(QLabel* etiquette)
+{
+    etiquette->setBuddy(this);
+    // The button shows its icon only: the text is what it is called.
+    parcourir_->setText(QStringLiteral("Parcourir : ") + etiquette->text());
+}
+
 void BoiteNomFichier::RepondreAuxDialogues(RepondeurDialogue repondeur)
 {
     Repondeur() = std::move(repondeur);
@@ -76,14 +94,15 @@ void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
     dialogue.setDefaultSuffix(extensionParDefaut_);
 
     // The dialog opens on the name already in the box when its folder exists,
-    // otherwise on the initial folder.
-    const QFileInfo courant(text());
-    if (!text().isEmpty() && courant.absoluteDir().exists()) {
-        dialogue.setDirectory(courant.absolutePath());
-        dialogue.selectFile(courant.fileName());
-    } else {
-        dialogue.setDirectory(dossierInitial_);
+    // otherwise beside the neighbour box's file, otherwise on the initial
+    // folder.
+    if (const QString dossier = DossierExistant(text()); !dossier.isEmpty()) {
+        dialogue.setDirectory(dossier);
+        dialogue.selectFile(QFileInfo(text()).fileName());
+        return;
     }
+    const QString voisin = voisine_ && text().isEmpty() ? DossierExistant(voisine_->text()) : QString();
+    dialogue.setDirectory(voisin.isEmpty() ? dossierInitial_ : voisin);
 }
 
 void BoiteNomFichier::keyPressEvent(QKeyEvent* evenement)

@@ -10,6 +10,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 
 namespace noxkrv {
 
@@ -33,6 +34,11 @@ public:
     const QString& InitialDir() const { return dossierInitial_; }
     void SetInitialDir(const QString& dossier) { dossierInitial_ = dossier; }
 
+    // While this box is empty, its dialog opens in the folder of the file
+    // that `voisine` names, when that folder exists; InitialDir otherwise.
+    // The grid set a run needs usually lies beside its input.
+    void SetDossierDe(const BoiteNomFichier* voisine) { voisine_ = voisine; }
+
     // "text|pattern|text|pattern…"; see FiltresQt.
     const QString& Filter() const { return filtre_; }
     void SetFilter(const QString& filtre) { filtre_ = filtre; }
@@ -43,6 +49,11 @@ public:
 
     unsigned DialogOptions() const { return options_; }
     void SetDialogOptions(unsigned options) { options_ = options; }
+
+    // The caption that names the box. A screen reader gives its text as the
+    // box's name (the label is the box's buddy), and the browse button's as
+    // "Parcourir : caption", so that each button says which box it fills.
+    void SetEtiquette(QLabel* etiquette);
 
     // The browse button. It takes no keyboard focus: Tab goes from box to
     // box, and Alt+Down opens the dialog from the keyboard.
@@ -74,6 +85,7 @@ private:
 
     QAction* parcourir_;
     QString dossierInitial_;
+    const BoiteNomFichier* voisine_ = nullptr;
     QString filtre_;
     QString extensionParDefaut_;
     unsigned options_ = ofHideReadOnly;

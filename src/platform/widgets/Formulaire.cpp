@@ -1,7 +1,11 @@
 #include "platform/widgets/Formulaire.hpp"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
+
+#include "platform/widgets/PlacementEcran.hpp"
 
 namespace noxkrv {
 
@@ -13,7 +17,21 @@ Formulaire::Formulaire(const QString& titre, QPoint position, QSize client)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(client);
-    move(position);
+    // Smaller, the controls anchored right would run over those anchored
+    // left, and the button and the check box would be cut.
+    setMinimumSize(client);
+    move(PositionOuverture(position));
+}
+
+QPoint Formulaire::PositionOuverture(QPoint position) const
+{
+    QScreen* ecran = QGuiApplication::screenAt(position);
+    if (!ecran)
+        ecran = screen();
+    // The window manager's frame is known only once the window is shown:
+    // reckon with a classic one, 4-pixel borders and a 30-pixel caption.
+    const QSize cadre = frameGeometry().size().expandedTo(size() + QSize(8, 34));
+    return PositionSurEcran(position, cadre, ecran->availableGeometry());
 }
 
 QFont Formulaire::Police()

@@ -28,7 +28,9 @@ enum Ancre : unsigned {
 class Formulaire : public QWidget {
 public:
     // The window's caption, its place on the screen (outer top-left corner)
-    // and the size of its client area. The font is the nearest we have to a
+    // and the size of its client area, which is also its smallest size. The
+    // window opens at its place when it fits on the screen there, otherwise
+    // as near as it wholly fits (see PositionSurEcran). The font is the nearest we have to a
     // classic 8-point dialog sans font, 11 pixels high, for a layout made at
     // 96 dots per inch.
     Formulaire(const QString& titre, QPoint position, QSize client);
@@ -70,6 +72,7 @@ private:
         QRect conception;
         unsigned ancres;
     };
+    QPoint PositionOuverture(QPoint position) const;
     void Placer(QWidget* controle, QRect place, unsigned ancres);
     void Disposer(const Placement& placement) const;
 

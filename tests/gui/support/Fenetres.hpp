@@ -20,6 +20,14 @@ inline std::unique_ptr<FenetreKRV> CreerFenetre(const QString& quelle)
     return std::make_unique<UKRVDechiffre::TForm1>();
 }
 
+// The data of a test run on each window: one column "fenetre", a row each.
+inline void DonneesDesDeuxFenetres()
+{
+    QTest::addColumn<QString>("fenetre");
+    QTest::newRow("chiffrement") << "chiffrement";
+    QTest::newRow("dechiffrement") << "dechiffrement";
+}
+
 // Waits until the window's run, if any, has ended and been shown.
 inline bool AttendreFinExecution(QWidget* fenetre)
 {

@@ -1,5 +1,6 @@
 #include "support/OutilsFenetres.hpp"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,35 @@
 #include <vector>
 
 namespace noxkrv::test {
+
+namespace {
+
+QString& HomeAvantIsolement()
+{
+    static QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    return home;
+}
+
+} // namespace
+
+void IsolerDossierPersonnel()
+{
+    HomeAvantIsolement();
+    static const QTemporaryDir maison(QDir::temp().filePath(QStringLiteral("noxkrv-maison-XXXXXX")));
+    if (!maison.isValid())
+        qFatal("Dossier personnel de test impossible à créer");
+    const QByteArray racine = QFile::encodeName(maison.path());
+    qputenv("HOME", racine);
+    qputenv("XDG_CONFIG_HOME", racine + "/.config");
+    qputenv("XDG_CACHE_HOME", racine + "/.cache");
+    qputenv("XDG_DATA_HOME", racine + "/.local/share");
+    qputenv("XDG_STATE_HOME", racine + "/.local/state");
+}
+
+QString DossierPersonnelReel()
+{
+    return HomeAvantIsolement();
+}
 
 BoiteVue FermerBoiteModale(const std::function<void()>& action)
 {

@@ -12,6 +12,15 @@
 
 namespace noxkrv::test {
 
+// Sends what Qt keeps for the user (the file dialogs' history in
+// QtProject.conf, caches) to a private folder, removed at exit, so that no
+// test touches the real home folder. Call it before the application object
+// exists, from the test's initMain().
+void IsolerDossierPersonnel();
+
+// HOME as it was before IsolerDossierPersonnel.
+QString DossierPersonnelReel();
+
 // The control named `nom`, or null (a test then fails on QVERIFY).
 template <class Controle>
 Controle* Trouver(QWidget& fenetre, const char* nom)
