@@ -1,0 +1,77 @@
+#include "platform/MiseEnPlace.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include "platform/Descripteur.hpp"
+#include "platform/ErreursFichier.hpp"
+
+namespace noxkrv {
+namespace {
+
+// An exclusive flock on the folder itself, so that no lock file is ever left
+// behind; released when the descriptor is closed. A folder that cannot be
+// read cannot be locked, and is then written without the lock.
+Descripteur VerrouillerDossier(const std::string& dossier)
+{
+    Descripteur d(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d)
+        while (::flock(d.Get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    return d;
+}
+
+std::string Liste(const std::vector<std::unique_ptr<FichierEcriture>>& fichiers, std::size_t debut, std::size_t fin)
+{
+    std::string liste;
+    for (std::size_t i = debut; i < fin; ++i)
+        liste += (liste.empty() ? "\"" : ", \"") + CheminComplet(fichiers[i]->Nom()) + "\"";
+    return liste;
+}
+
+} // namespace
+
+FichierEcriture& MiseEnPlace::Ajouter(std::unique_ptr<FichierEcriture> fichier, bool enPremier)
+{
+    fichiers_.insert(enPremier ? fichiers_.begin() : fichiers_.end(), std::move(fichier));
+    return enPremier ? *fichiers_.front() : *fichiers_.back();
+}
+
+void MiseEnPlace::Verrouiller(const std::string& dossier)
+{
+    if (std::find(dossiers_.begin(), dossiers_.end(), dossier) == dossiers_.end())
+        dossiers_.push_back(dossier); // a second flock of the same folder would wait for the first
+}
+
+void MiseEnPlace::RefuserSource(const IdentiteFichier& source) const
+{
+    for (const auto& fichier : fichiers_)
+        if (fichier->Existant() && *fichier->Existant() == source)
+            throw ECreationFichier(fichier->Nom(), RaisonMemeFichier);
+}
+
+void MiseEnPlace::Valider()
+{
+    if (valide_)
+        return;
+    for (const auto& fichier : fichiers_)
+        fichier->Preparer();
+    std::vector<Descripteur> verrous;
+    for (const std::string& dossier : dossiers_)
+        verrous.push_back(VerrouillerDossier(dossier));
+    for (std::size_t i = 0; i < fichiers_.size(); ++i) {
+        try {
+            fichiers_[i]->MettreEnPlace();
+        } catch (const Exception& e) {
+            if (i == 0)
+                throw;
+            throw Exception(std::string(e.what()) + " Déjà mis en place : " + Liste(fichiers_, 0, i)
+                            + ". Laissés tels qu'ils étaient : " + Liste(fichiers_, i, fichiers_.size()) + ".");
+        }
+    }
+    valide_ = true;
+}
+
+} // namespace noxkrv
