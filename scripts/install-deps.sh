@@ -12,6 +12,8 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # the memory check measures peak memory with GNU time
   time
+  # the permission tests run as an ordinary user through setpriv
+  util-linux
 )
 packages+=("$@")
 
