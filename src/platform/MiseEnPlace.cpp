@@ -11,18 +11,6 @@
 namespace noxkrv {
 namespace {
 
-// An exclusive flock on the folder itself, so that no lock file is ever left
-// behind; released when the descriptor is closed. A folder that cannot be
-// read cannot be locked, and is then written without the lock.
-Descripteur VerrouillerDossier(const std::string& dossier)
-{
-    Descripteur d(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d)
-        while (::flock(d.Get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
-    return d;
-}
-
 std::string Liste(const std::vector<std::unique_ptr<FichierEcriture>>& fichiers, std::size_t debut, std::size_t fin)
 {
     std::string liste;
@@ -32,6 +20,15 @@ std::string Liste(const std::vector<std::unique_ptr<FichierEcriture>>& fichiers,
 }
 
 } // namespace
+
+Descripteur VerrouillerDossier(const std::string& dossier, int operation)
+{
+    Descripteur d(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d)
+        while (::flock(d.Get(), operation) != 0 && errno == EINTR) {
+        }
+    return d;
+}
 
 FichierEcriture& MiseEnPlace::Ajouter(std::unique_ptr<FichierEcriture> fichier, bool enPremier)
 {
@@ -60,7 +57,7 @@ void MiseEnPlace::Valider()
         fichier->Preparer();
     std::vector<Descripteur> verrous;
     for (const std::string& dossier : dossiers_)
-        verrous.push_back(VerrouillerDossier(dossier));
+        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX));
     for (std::size_t i = 0; i < fichiers_.size(); ++i) {
         try {
             fichiers_[i]->MettreEnPlace();

@@ -14,6 +14,12 @@
 
 namespace noxkrv {
 
+// An advisory lock (flock: LOCK_EX to write a set, LOCK_SH to read one) on a
+// folder itself, so that no lock file is ever left behind; released when the
+// descriptor is closed. A folder that cannot be opened for reading cannot be
+// locked, and is then used without the lock.
+Descripteur VerrouillerDossier(const std::string& dossier, int operation);
+
 class MiseEnPlace {
 public:
     // Files are put in place in the order they were added; `enPremier`

@@ -309,7 +309,11 @@ std::vector<CasUtilisateur> CasDuDechiffrement()
          [](const Scene&) { return Phase; }},
         // 2. The final set is checked before the output is replaced.
         {"JeuFinalDansUnDossierProtege", d, false,
-         [](const Scene& s) { return Demande(s.L + "one.KRV", s.T + "rendu.TXT", s.L + "DEBUT.KGL"); },
+         [](const Scene& s) {
+             EcrireFichier(s.T + "precieux.TXT", {'p', 'r', 'e', 'c', 'i', 'e', 'u', 'x'});
+             DonnerAUtilisateur(s.T + "precieux.TXT", 0644);
+             return Demande(s.L + "one.KRV", s.T + "precieux.TXT", s.L + "DEBUT.KGL");
+         },
          [](const Scene& s) { return Creer + s.L + "FIN-DECHIFFRE.KGL" + Refuse; }},
         // 3. Write-protected files.
         {"SortieProtegee", d, false,
@@ -413,17 +417,22 @@ TEST_P(RemplacementTest, AReplacedFileKeepsItsModeAndGroupAndANewKeyIsTheUsersAl
     if (!PeutChangerDeProprietaire())
         GTEST_SKIP() << "only root can give a file the team's group";
     Scene scene;
-    const auto avant = LireFichier(scene.E + "mien.KRV");
-    ASSERT_EQ(Lancer(GetParam(), Sens::Chiffrer, Demande(scene.E + "mien.txt", scene.E + "mien.KRV", scene.T + "DEBUT.KGL"),
-                     scene),
+    // In the user's own folder a new file would get the user's own group.
+    fs::copy_file(scene.T + "one.KRV", scene.T + "equipe.KRV");
+    Donner(scene.T + "equipe.KRV", test::Utilisateur, test::Equipe, 0640);
+    for (const char* ext : {".KGL", ".KEC", ".KPR"})
+        fs::remove(scene.T + "FIN-CHIFFRE" + ext);
+    const auto avant = LireFichier(scene.T + "equipe.KRV");
+    ASSERT_EQ(Lancer(GetParam(), Sens::Chiffrer,
+                     Demande(scene.T + "one.txt", scene.T + "equipe.KRV", scene.T + "DEBUT.KGL"), scene),
               "");
-    EXPECT_NE(LireFichier(scene.E + "mien.KRV"), avant);
+    EXPECT_NE(LireFichier(scene.T + "equipe.KRV"), avant);
     struct stat etat {};
-    ASSERT_EQ(::stat((scene.E + "mien.KRV").c_str(), &etat), 0);
+    ASSERT_EQ(::stat((scene.T + "equipe.KRV").c_str(), &etat), 0);
     EXPECT_EQ(etat.st_uid, test::Utilisateur);
     EXPECT_EQ(etat.st_gid, test::Equipe);
     EXPECT_EQ(etat.st_mode & 07777, 0640u);
-    ASSERT_EQ(::stat((scene.E + "FIN-CHIFFRE.KGL").c_str(), &etat), 0);
+    ASSERT_EQ(::stat((scene.T + "FIN-CHIFFRE.KGL").c_str(), &etat), 0);
     EXPECT_EQ(etat.st_uid, test::Utilisateur);
     EXPECT_EQ(etat.st_mode & 07777, 0600u);
 }
