@@ -17,6 +17,7 @@
 #include "decrypt/ExecutionDechiffrement.hpp"
 #include "encrypt/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
+#include "faults/Voies.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/MiseEnPlace.hpp"
 #include "random/KRVTools.hpp"
@@ -36,8 +37,9 @@ using test::LireFichier;
 using test::Photographier;
 using test::PeutChangerDeProprietaire;
 
-enum class Sens { Chiffrer, Dechiffrer };
-enum class Voie { Procedure, LigneCommande };
+using test::Demande;
+using test::Sens;
+using test::Voie;
 
 const std::string Ouvrir = "Impossible d'ouvrir le fichier \"";
 const std::string Creer = "Impossible de créer le fichier \"";
@@ -47,15 +49,6 @@ const std::string PasOrdinaire =
     "\". Ce n'est pas un fichier ordinaire : il ne peut pas faire partie d'un jeu de grilles.";
 const std::string Phase =
     "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
-
-DemandeExecution Demande(std::string entree, std::string sortie, std::string grille = "")
-{
-    DemandeExecution d;
-    d.Entree = std::move(entree);
-    d.Sortie = std::move(sortie);
-    d.Grille = std::move(grille);
-    return d;
-}
 
 // Gives a file to someone; without root, only the permission bits change
 // (the cases that need a second user are then not run).
