@@ -8,7 +8,9 @@
 // run as root, with the whole scene pictured before and after.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -354,6 +356,17 @@ std::vector<CasUtilisateur> CasDuDechiffrement()
              return Demande(s.T + "one.KRV", s.P + "x.TXT", s.T + "DEBUT.KGL");
          },
          [](const Scene& s) { return Creer + s.P + "x.TXT" + Refuse; }},
+        // A link to nothing is not written through: the file would appear
+        // wherever the link points.
+        {"LienSansCibleEnSortie", d, false,
+         [](const Scene& s) {
+             fs::create_symlink(s.M + "nouveau.odt", s.T + "perdu.TXT");
+             DonnerAUtilisateur(s.T + "perdu.TXT", 0);
+             return Demande(s.T + "one.KRV", s.T + "perdu.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) {
+             return Creer + s.T + "perdu.TXT\". C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
+         }},
         // 7. An input that the run would replace.
         {"EntreeQuiEstUnFichierDuJeuFinal", d, false,
          [](const Scene& s) { return Demande(s.T + "FIN-DECHIFFRE.KGL", s.T + "x.TXT", s.T + "DEBUT.KGL"); },
@@ -449,6 +462,28 @@ TEST_P(RemplacementTest, TheUsersOwnLinkInTheSharedFolderIsFollowed)
 
 INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
 
+// The user's own pipe as the output waits for its reader, as the shell's ">"
+// makes it wait, and receives the whole cipher stream.
+TEST(TubeTest, TheUsersOwnPipeAsTheOutputWaitsForItsReader)
+{
+    Scene scene;
+    const std::string tube = scene.T + "tube.KRV";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    DonnerAUtilisateur(tube, 0600);
+    const pid_t pid = test::LancerProgramme(
+        CommandeUtilisateur({scene.noxkrv, "chiffrer", "one.txt", "-o", tube, "-g", "DEBUT.KGL"}), scene.T);
+    // Still there a moment later: it waits for a reader.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int etat = 0;
+    EXPECT_EQ(::waitpid(pid, &etat, WNOHANG), 0);
+    // The reader, ended after a while should the writer never come.
+    const auto lu = test::ExecuterProgramme({"/usr/bin/timeout", "30", "/bin/cat", tube}, scene.T);
+    ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+    EXPECT_GE(lu.sortie.size(), 2 * LireFichier(scene.T + "one.txt").size()); // 2 to 4 bytes per plain byte
+    EXPECT_TRUE(fs::is_fifo(tube));
+}
+
 // Asked to keep a partial output, a cancelled encryption keeps it with the
 // start set that decrypts it, and no final set.
 TEST(PartielTest, ACancelledRunKeepsItsPartialOutputAndTheStartSetThatDecryptsIt)
@@ -490,6 +525,14 @@ TEST(PartielTest, ACancelledRunKeepsItsPartialOutputAndTheStartSetThatDecryptsIt
     EXPECT_TRUE(std::equal(partiel.begin(), partiel.end(), tout.begin()));
 }
 
+std::string Chiffre(const Scene& scene, int run)
+{
+    std::string nom = scene.T;
+    nom += 'c';
+    nom += std::to_string(run);
+    return nom + ".KRV";
+}
+
 // 8. Four encryptions at once into one folder, again and again: the sets
 // left on disk always come from one run, the last to commit them.
 TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
@@ -502,8 +545,7 @@ TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         std::vector<pid_t> pids;
         for (int i = 0; i < Runs; ++i)
             pids.push_back(test::LancerProgramme(
-                CommandeUtilisateur({scene.noxkrv, "chiffrer", "petit.txt", "-o", "c" + std::to_string(i) + ".KRV"}),
-                scene.T));
+                CommandeUtilisateur({scene.noxkrv, "chiffrer", "petit.txt", "-o", Chiffre(scene, i)}), scene.T));
         for (pid_t pid : pids) {
             int etat = 0;
             ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
@@ -516,7 +558,7 @@ TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
             const std::string rendu = scene.S + "rendu" + std::to_string(i);
             try {
                 ExecuterDechiffrement(
-                    Demande(scene.T + "c" + std::to_string(i) + ".KRV", rendu, scene.T + "DEBUT.KGL"));
+                    Demande(Chiffre(scene, i), rendu, scene.T + "DEBUT.KGL"));
             } catch (const Exception&) {
                 continue;
             }
