@@ -46,7 +46,8 @@ std::string SuffixeAleatoire()
 }
 
 // Where the kernel says an open file lies, every link followed; the name as
-// given when /proc cannot tell.
+// given when /proc cannot tell. Another run may have replaced the file since
+// it was opened: its name is still the one to replace.
 std::string CheminOuvert(const Descripteur& fichier, const std::string& repli)
 {
     const std::string lui = "/proc/self/fd/" + std::to_string(fichier.Get());
@@ -55,6 +56,9 @@ std::string CheminOuvert(const Descripteur& fichier, const std::string& repli)
     if (n <= 0 || static_cast<std::size_t>(n) >= chemin.size() || chemin[0] != '/')
         return repli;
     chemin.resize(static_cast<std::size_t>(n));
+    const std::string remplace = " (deleted)";
+    if (chemin.ends_with(remplace))
+        chemin.resize(chemin.size() - remplace.size());
     return chemin;
 }
 
@@ -126,7 +130,9 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
         throw ECreationFichier(nom_, RaisonCleHorsFichier);
     existant_ = IdentiteFichier {etat.st_dev, etat.st_ino};
 
-    const std::string ouvert = CheminOuvert(chemin, nom_);
+    // Only a link needs asking where the file lies; the name itself stays
+    // right even when another run replaces the file meanwhile.
+    const std::string ouvert = EstUnLien(nom_) ? CheminOuvert(chemin, nom_) : nom_;
     dossier_ = OuvrirDossier(nom_, DossierOuvrable(ouvert));
     final_ = ouvert.substr(PartieDossier(ouvert).size());
     const struct stat dossier = Etat(dossier_);
@@ -186,7 +192,9 @@ std::string FichierEcriture::NomTemporaire() const
 {
     // The leading dot hides the temporary from file managers; a long name is
     // cut so that the temporary's name stays within the system's limit.
-    return "." + final_.substr(0, 200) + "." + SuffixeAleatoire() + ".tmp";
+    std::string nom = ".";
+    nom += final_.substr(0, 200);
+    return nom + "." + SuffixeAleatoire() + ".tmp";
 }
 
 void FichierEcriture::OuvrirTemporaire(mode_t mode)

@@ -32,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bac;
-using test::CommandeUtilisateur;
 using test::CommeUtilisateur;
 using test::EcrireFichier;
 using test::LireFichier;
@@ -161,7 +160,7 @@ std::string Lancer(Voie voie, Sens sens, const DemandeExecution& d, const Scene&
             arguments.insert(arguments.end(), {"-g", d.Grille});
         if (d.Partiel)
             arguments.push_back("-p");
-        const auto r = test::ExecuterProgramme(CommandeUtilisateur(arguments), scene.T);
+        const auto r = test::ExecuterProgramme(scene.bac.Commande(arguments), scene.T);
         if (r.code == 0)
             return "";
         EXPECT_EQ(r.code, 1) << r.erreur;
@@ -471,7 +470,7 @@ TEST(TubeTest, TheUsersOwnPipeAsTheOutputWaitsForItsReader)
     ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
     DonnerAUtilisateur(tube, 0600);
     const pid_t pid = test::LancerProgramme(
-        CommandeUtilisateur({scene.noxkrv, "chiffrer", "one.txt", "-o", tube, "-g", "DEBUT.KGL"}), scene.T);
+        scene.bac.Commande({scene.noxkrv, "chiffrer", "one.txt", "-o", tube, "-g", "DEBUT.KGL"}), scene.T);
     // Still there a moment later: it waits for a reader.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     int etat = 0;
@@ -545,7 +544,7 @@ TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         std::vector<pid_t> pids;
         for (int i = 0; i < Runs; ++i)
             pids.push_back(test::LancerProgramme(
-                CommandeUtilisateur({scene.noxkrv, "chiffrer", "petit.txt", "-o", Chiffre(scene, i)}), scene.T));
+                scene.bac.Commande({scene.noxkrv, "chiffrer", "petit.txt", "-o", Chiffre(scene, i)}), scene.T));
         for (pid_t pid : pids) {
             int etat = 0;
             ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
@@ -571,6 +570,11 @@ TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         }
         EXPECT_GE(decryptes, 1) << "tour " << tour;
     }
+    // Every file went to its own name: nothing else is left beside them.
+    for (const auto& e : fs::directory_iterator(scene.T))
+        EXPECT_EQ(e.path().filename().string().find_first_of(" ~"), std::string::npos) << e.path();
+    for (const auto& e : fs::directory_iterator(scene.T))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
 }
 
 // When a rename fails after others succeeded, the message says which files

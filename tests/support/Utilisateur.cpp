@@ -1,5 +1,6 @@
 #include "support/Utilisateur.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <grp.h>
@@ -84,17 +85,6 @@ std::string CommeUtilisateur(const std::function<std::string()>& action, unsigne
     return texte;
 }
 
-std::vector<std::string> CommandeUtilisateur(const std::vector<std::string>& arguments, unsigned secondes)
-{
-    std::vector<std::string> commande {"/usr/bin/timeout", std::to_string(secondes)};
-    if (PeutChangerDeProprietaire())
-        commande.insert(commande.end(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(Utilisateur),
-                                         "--regid=" + std::to_string(GroupeUtilisateur),
-                                         "--groups=" + std::to_string(Equipe)});
-    commande.insert(commande.end(), arguments.begin(), arguments.end());
-    return commande;
-}
-
 Bac::Bac()
 {
     // /tmp, not TMPDIR: the user must be able to reach it.
@@ -102,6 +92,16 @@ Bac::Bac()
     Exiger(::mkdtemp(modele.data()) != nullptr, "mkdtemp");
     chemin_ = modele + "/";
     Exiger(::chmod(modele.c_str(), 0755) == 0, "chmod " + modele);
+
+    const char* fuites = std::getenv("LSAN_OPTIONS");
+    const std::string options = fuites ? fuites : "";
+    const std::string cle = "suppressions=";
+    if (const auto debut = options.find(cle); debut != std::string::npos) {
+        const auto fin = std::min(options.find(':', debut), options.size());
+        const std::string copie = Copie(options.substr(debut + cle.size(), fin - debut - cle.size()));
+        ::chmod(copie.c_str(), 0644);
+        optionsFuites_ = "LSAN_OPTIONS=" + options.substr(0, debut) + cle + copie + options.substr(fin);
+    }
 }
 
 Bac::~Bac()
@@ -115,16 +115,34 @@ Bac::~Bac()
     fs::remove_all(chemin_, ignore);
 }
 
-std::string Bac::Copie(const std::string& programme)
+std::string Bac::Programmes()
 {
     if (programmes_.empty()) {
         programmes_ = chemin_ + "programmes/";
         fs::create_directory(programmes_);
     }
-    const std::string copie = programmes_ + fs::path(programme).filename().string();
+    return programmes_;
+}
+
+std::string Bac::Copie(const std::string& programme)
+{
+    const std::string copie = Programmes() + fs::path(programme).filename().string();
     fs::copy_file(programme, copie, fs::copy_options::overwrite_existing);
     Exiger(::chmod(copie.c_str(), 0755) == 0, "chmod " + copie);
     return copie;
+}
+
+std::vector<std::string> Bac::Commande(const std::vector<std::string>& arguments, unsigned secondes) const
+{
+    std::vector<std::string> commande {"/usr/bin/timeout", std::to_string(secondes)};
+    if (PeutChangerDeProprietaire())
+        commande.insert(commande.end(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(Utilisateur),
+                                         "--regid=" + std::to_string(GroupeUtilisateur),
+                                         "--groups=" + std::to_string(Equipe)});
+    if (!optionsFuites_.empty())
+        commande.insert(commande.end(), {"/usr/bin/env", optionsFuites_});
+    commande.insert(commande.end(), arguments.begin(), arguments.end());
+    return commande;
 }
 
 } // namespace noxkrv::test

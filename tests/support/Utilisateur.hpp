@@ -31,9 +31,6 @@ void Donner(const std::string& nom, uid_t uid, gid_t gid, mode_t mode);
 // hanging it.
 std::string CommeUtilisateur(const std::function<std::string()>& action, unsigned secondes = 30);
 
-// The command that runs `arguments` as the user, ended after `secondes`.
-std::vector<std::string> CommandeUtilisateur(const std::vector<std::string>& arguments, unsigned secondes = 30);
-
 // A folder that the user can reach, whatever folder the tests were started
 // from (a clean clone may sit in a folder that only root can enter), removed
 // with everything in it afterwards.
@@ -49,12 +46,20 @@ public:
     std::string operator/(const std::string& nom) const { return chemin_ + nom; }
 
     // A copy of the program, in a folder of its own that the user may run
-    // from, made once per Bac.
+    // from, made before anything else is put in the Bac.
     std::string Copie(const std::string& programme);
 
+    // The command that runs `arguments` as the user, ended after
+    // `secondes`. The leak checker's suppressions file, which may sit in a
+    // clone that the user cannot reach, is given from a copy in the Bac.
+    std::vector<std::string> Commande(const std::vector<std::string>& arguments, unsigned secondes = 30) const;
+
 private:
+    std::string Programmes();
+
     std::string chemin_;
     std::string programmes_;
+    std::string optionsFuites_; // LSAN_OPTIONS for the user's processes
 };
 
 } // namespace noxkrv::test
