@@ -139,10 +139,10 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
     if (OuvertureInterditeParDossierPartage(etat, dossier))
         throw ECreationFichier(nom_, EACCES);
 
-    // Asked as the shell's ">" asks, less the truncation: the kernel applies
-    // the permission bits, the owner and its rules for shared folders. Not
-    // waiting: a pipe with no reader answers at once.
-    int essai = ::open(nom_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    // The very file reached is opened for writing, as the shell's ">" would
+    // open it but without truncating: the kernel applies its permission bits
+    // and owner. Not waiting: a pipe with no reader answers at once.
+    int essai = Rouvrir(chemin, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (essai < 0 && !(errno == ENXIO && S_ISFIFO(etat.st_mode)))
         throw ECreationFichier(nom_, errno);
 
@@ -150,7 +150,7 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
         // Written in place. The user's own pipe waits for its reader, as ">"
         // makes it wait.
         if (essai < 0)
-            essai = ::open(nom_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
+            essai = Rouvrir(chemin, O_WRONLY | O_NOCTTY | O_CLOEXEC);
         else
             ::fcntl(essai, F_SETFL, ::fcntl(essai, F_GETFL) & ~O_NONBLOCK);
         if (essai < 0)
@@ -169,6 +169,14 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
         && ::fchown(descripteur_, etat.st_uid, etat.st_gid) != 0)
         ::fchown(descripteur_, static_cast<uid_t>(-1), etat.st_gid);
     ::fchmod(descripteur_, etat.st_mode & 07777);
+}
+
+int FichierEcriture::Rouvrir(const Descripteur& chemin, int mode) const
+{
+    const int ouvert = ::open(("/proc/self/fd/" + std::to_string(chemin.Get())).c_str(), mode);
+    if (ouvert >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
+        return ouvert;
+    return ::open(nom_.c_str(), mode); // without /proc, by its name again
 }
 
 void FichierEcriture::OuvrirNouveau(Protection protection)

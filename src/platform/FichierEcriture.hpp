@@ -8,10 +8,11 @@
 // was there before.
 //
 // An existing destination is replaced only where this user could open it for
-// writing: the writer asks the kernel, which follows links and applies the
-// permission bits, the owner and its rules for shared folders, and then works
-// from the file the kernel reached (a link stays, the file it points to is
-// replaced). The replaced file keeps its permission bits, and its owner and
+// writing: the kernel follows the name's links under its own rules, the file
+// it reached is opened for writing (the kernel applies its permission bits
+// and owner), the rules of shared sticky folders are applied as opening it
+// for creation would (see DossierPartage), and the writer then works from
+// that file (a link stays, the file it points to is replaced). The replaced file keeps its permission bits, and its owner and
 // group where the user may give them. A destination that is not a regular
 // file (/dev/null, a pipe, a terminal) is written in place, since it cannot
 // be replaced; a grid-set file must be a regular file.
@@ -92,6 +93,8 @@ private:
     void EcrireTout(const std::uint8_t* octets, std::size_t taille);
     void OuvrirExistant(const Descripteur& chemin, Protection protection, const IdentiteFichier* source);
     void OuvrirNouveau(Protection protection);
+    // Opens again, with `mode`, the file that `chemin` holds.
+    int Rouvrir(const Descripteur& chemin, int mode) const;
     std::string NomTemporaire() const;
     void OuvrirTemporaire(mode_t mode);
     void NommerTemporaire();
