@@ -8,6 +8,7 @@
 // run as root, with the whole scene pictured before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "encrypt/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
+#include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/MiseEnPlace.hpp"
 #include "random/KRVTools.hpp"
@@ -524,31 +526,100 @@ TEST(PartielTest, ACancelledRunKeepsItsPartialOutputAndTheStartSetThatDecryptsIt
     EXPECT_TRUE(std::equal(partiel.begin(), partiel.end(), tout.begin()));
 }
 
-std::string Chiffre(const Scene& scene, int run)
-{
-    std::string nom = scene.T;
-    nom += 'c';
-    nom += std::to_string(run);
-    return nom + ".KRV";
-}
+// 8. Four runs at once into one folder, again and again: the sets left on
+// disk always come from one run, the last to commit them.
+class ConcurrenceTest : public ::testing::TestWithParam<std::tuple<Sens, Voie>> {
+protected:
+    static constexpr int Tours = 10, Runs = 4;
+    const std::vector<std::string> Extensions {".KGL", ".KEC", ".KPR"};
 
-// 8. Four encryptions at once into one folder, again and again: the sets
-// left on disk always come from one run, the last to commit them.
-TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
-{
-    Scene scene;
-    EcrireFichier(scene.T + "petit.txt", std::vector<std::uint8_t>(2000, 'p'));
-    DonnerAUtilisateur(scene.T + "petit.txt", 0644);
-    constexpr int Tours = 15, Runs = 4;
-    for (int tour = 0; tour < Tours; ++tour) {
+    void SetUp() override
+    {
+        EcrireFichier(scene.T + "petit.txt", std::vector<std::uint8_t>(2000, 'p'));
+        DonnerAUtilisateur(scene.T + "petit.txt", 0644);
+    }
+
+    std::string Nom(const char* debut, int run, const char* fin) const
+    {
+        std::string nom = scene.T;
+        nom += debut;
+        nom += std::to_string(run);
+        return nom + fin;
+    }
+
+    std::vector<std::uint8_t> Jeu(const std::string& nom) const
+    {
+        std::vector<std::uint8_t> octets;
+        for (const std::string& ext : Extensions) {
+            const auto fichier = LireFichier(scene.T + nom + ext);
+            octets.insert(octets.end(), fichier.begin(), fichier.end());
+        }
+        return octets;
+    }
+
+    // Starts the four runs and waits for them all.
+    void Lancer(const std::vector<DemandeExecution>& demandes)
+    {
+        const auto [sens, voie] = GetParam();
         std::vector<pid_t> pids;
-        for (int i = 0; i < Runs; ++i)
-            pids.push_back(test::LancerProgramme(
-                scene.bac.Commande({scene.noxkrv, "chiffrer", "petit.txt", "-o", Chiffre(scene, i)}), scene.T));
+        for (const DemandeExecution& d : demandes) {
+            if (voie == Voie::LigneCommande) {
+                std::vector<std::string> arguments {scene.noxkrv, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer",
+                                                    d.Entree, "-o", d.Sortie};
+                if (!d.Grille.empty())
+                    arguments.insert(arguments.end(), {"-g", d.Grille});
+                pids.push_back(test::LancerProgramme(scene.bac.Commande(arguments), scene.T));
+            } else {
+                pids.push_back(test::DemarrerCommeUtilisateur([&d, sens = sens] {
+                    // A forked child starts from its parent's generator: each
+                    // draws its own sets, as separate programs would.
+                    test::SemerGenerateur(static_cast<std::uint32_t>(::getpid()));
+                    sens == Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
+                    return 0;
+                }));
+            }
+        }
         for (pid_t pid : pids) {
             int etat = 0;
             ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
             ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+        }
+    }
+
+    Scene scene;
+};
+
+TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
+{
+    std::vector<DemandeExecution> demandes;
+    std::vector<std::vector<std::uint8_t>> finaux; // for decryption: the final set each run must end on
+    if (std::get<0>(GetParam()) == Sens::Chiffrer) {
+        for (int i = 0; i < Runs; ++i)
+            demandes.push_back(Demande(scene.T + "petit.txt", Nom("c", i, ".KRV")));
+    } else {
+        for (int i = 0; i < Runs; ++i) {
+            TKRVGrille jeu;
+            jeu.Sauver(scene.T, "jeu" + std::to_string(i));
+            ExecuterChiffrement(Demande(scene.T + "petit.txt", Nom("c", i, ".KRV"), Nom("jeu", i, ".KGL")));
+            finaux.push_back(Jeu("FIN-CHIFFRE"));
+            for (const char* nom : {"c", "jeu"})
+                for (const std::string& ext : std::vector<std::string> {".KRV", ".KGL", ".KEC", ".KPR"})
+                    if (test::Existe(Nom(nom, i, ext.c_str())))
+                        DonnerAUtilisateur(Nom(nom, i, ext.c_str()), 0644);
+            demandes.push_back(Demande(Nom("c", i, ".KRV"), Nom("r", i, ".TXT"), Nom("jeu", i, ".KGL")));
+        }
+    }
+    for (const std::string& ext : Extensions)
+        if (test::Existe(scene.T + "FIN-CHIFFRE" + ext))
+            DonnerAUtilisateur(scene.T + "FIN-CHIFFRE" + ext, 0600);
+
+    for (int tour = 0; tour < Tours; ++tour) {
+        ASSERT_NO_FATAL_FAILURE(Lancer(demandes));
+        if (std::get<0>(GetParam()) == Sens::Dechiffrer) {
+            // FIN-DECHIFFRE is the whole final set of one of the four runs.
+            const auto fin = Jeu("FIN-DECHIFFRE");
+            EXPECT_NE(std::find(finaux.begin(), finaux.end(), fin), finaux.end()) << "tour " << tour;
+            continue;
         }
         // The DEBUT set decrypts one of the four cipher files, and that
         // decryption ends on the FIN-CHIFFRE set left beside it.
@@ -556,26 +627,34 @@ TEST(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         for (int i = 0; i < Runs; ++i) {
             const std::string rendu = scene.S + "rendu" + std::to_string(i);
             try {
-                ExecuterDechiffrement(
-                    Demande(Chiffre(scene, i), rendu, scene.T + "DEBUT.KGL"));
+                ExecuterDechiffrement(Demande(Nom("c", i, ".KRV"), rendu, scene.T + "DEBUT.KGL"));
             } catch (const Exception&) {
                 continue;
             }
             if (LireFichier(rendu) != LireFichier(scene.T + "petit.txt"))
                 continue;
             ++decryptes;
-            for (const char* ext : {".KGL", ".KEC", ".KPR"})
-                EXPECT_EQ(LireFichier(scene.T + "FIN-DECHIFFRE" + ext), LireFichier(scene.T + "FIN-CHIFFRE" + ext))
-                    << "tour " << tour << ext;
+            EXPECT_EQ(Jeu("FIN-DECHIFFRE"), Jeu("FIN-CHIFFRE")) << "tour " << tour;
         }
         EXPECT_GE(decryptes, 1) << "tour " << tour;
     }
     // Every file went to its own name: nothing else is left beside them.
-    for (const auto& e : fs::directory_iterator(scene.T))
+    for (const auto& e : fs::directory_iterator(scene.T)) {
         EXPECT_EQ(e.path().filename().string().find_first_of(" ~"), std::string::npos) << e.path();
-    for (const auto& e : fs::directory_iterator(scene.T))
         EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    }
 }
+
+std::string NomConcurrence(const ::testing::TestParamInfo<std::tuple<Sens, Voie>>& p)
+{
+    return std::string(std::get<0>(p.param) == Sens::Chiffrer ? "Chiffrer" : "Dechiffrer")
+        + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
+                         ::testing::Combine(::testing::Values(Sens::Chiffrer, Sens::Dechiffrer),
+                                            ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
+                         NomConcurrence);
 
 // When a rename fails after others succeeded, the message says which files
 // are in place and which were left as they were.

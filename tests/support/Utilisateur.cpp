@@ -32,7 +32,36 @@ std::string LireTout(int descripteur)
     return texte;
 }
 
+// In a child process: drops root's rights for the user's, and arranges for
+// the process to end after `secondes`.
+void DevenirUtilisateur(unsigned secondes)
+{
+    ::alarm(secondes);
+    if (::geteuid() != 0)
+        return;
+    const gid_t groupes[] = {Equipe};
+    if (::setgroups(1, groupes) != 0 || ::setresgid(GroupeUtilisateur, GroupeUtilisateur, GroupeUtilisateur) != 0
+        || ::setresuid(Utilisateur, Utilisateur, Utilisateur) != 0)
+        ::_exit(3);
+}
+
 } // namespace
+
+pid_t DemarrerCommeUtilisateur(const std::function<int()>& action, unsigned secondes)
+{
+    const pid_t pid = ::fork();
+    Exiger(pid >= 0, "fork");
+    if (pid == 0) {
+        DevenirUtilisateur(secondes);
+        int code = 4;
+        try {
+            code = action();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
 
 bool PeutChangerDeProprietaire() { return ::geteuid() == 0; }
 
@@ -53,13 +82,7 @@ std::string CommeUtilisateur(const std::function<std::string()>& action, unsigne
     Exiger(pid >= 0, "fork");
     if (pid == 0) {
         ::close(tube[0]);
-        ::alarm(secondes);
-        if (PeutChangerDeProprietaire()) {
-            const gid_t groupes[] = {Equipe};
-            if (::setgroups(1, groupes) != 0 || ::setresgid(GroupeUtilisateur, GroupeUtilisateur, GroupeUtilisateur) != 0
-                || ::setresuid(Utilisateur, Utilisateur, Utilisateur) != 0)
-                ::_exit(3);
-        }
+        DevenirUtilisateur(secondes);
         std::string texte;
         try {
             texte = action();

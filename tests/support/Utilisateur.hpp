@@ -25,6 +25,11 @@ bool PeutChangerDeProprietaire();
 // unless it is a link, sets its permission bits.
 void Donner(const std::string& nom, uid_t uid, gid_t gid, mode_t mode);
 
+// Starts `action` in a child process as the user (as the current user when
+// the tests do not run as root) and returns at once; the child's exit code is
+// what `action` returns, and it is ended after `secondes`.
+pid_t DemarrerCommeUtilisateur(const std::function<int()>& action, unsigned secondes = 30);
+
 // Runs `action` in a child process as the user (as the current user when
 // the tests do not run as root) and gives back its text. The child is ended
 // after `secondes`, so that a run waiting on a pipe fails the test instead of
