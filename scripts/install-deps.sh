@@ -19,6 +19,8 @@ packages=(
   # its checks (lintian, appstreamcli, the manual pages rendered by mandoc and
   # groff, the completion driven through bash-completion), the key-chain picture
   dpkg-dev file lintian appstream mandoc groff bash-completion graphviz
+  # the permission tests run as an ordinary user through setpriv
+  util-linux
 )
 packages+=("$@")
 

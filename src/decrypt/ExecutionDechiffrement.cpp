@@ -3,6 +3,7 @@
 #include "decrypt/KRVDechiffre.hpp"
 #include "platform/Horloge.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/FichiersDuRun.hpp"
 #include "run/SortieHorsGrilles.hpp"
 
 namespace noxkrv {
@@ -17,9 +18,9 @@ std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
         TKRVDechiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
+        FichiersDuRun fichiers(demande);
         ChargerJeuDeGrilles(moteur, demande.Grille);
-        moteur.DechiffrerFichier(ExtremitesDe(demande));
-        moteur.Sauver(dossier, "FIN-DECHIFFRE");
+        fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](const Extremites& e) { moteur.DechiffrerFichier(e); });
     }
     return Ecart(debut, CompteurMillisecondes());
 }

@@ -9,7 +9,8 @@
 namespace noxkrv {
 
 // Loads the grid set named by demande.Grille, decrypts, and saves
-// "FIN-DECHIFFRE" beside the input after success. Returns the elapsed
+// "FIN-DECHIFFRE" beside the input; the decrypted file and the set are put in
+// place together, only after success (see FichiersDuRun). Returns the elapsed
 // milliseconds. Raises an Exception carrying the French message on failure.
 std::int32_t ExecuterDechiffrement(const DemandeExecution& demande);
 

@@ -3,6 +3,7 @@
 #include "encrypt/KRVChiffre.hpp"
 #include "platform/Horloge.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/FichiersDuRun.hpp"
 #include "run/SortieHorsGrilles.hpp"
 
 namespace noxkrv {
@@ -18,12 +19,12 @@ std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
         TKRVChiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
+        FichiersDuRun fichiers(demande);
         if (demande.Grille.empty())
-            moteur.Sauver(dossier, "DEBUT");
+            fichiers.SauverJeuDeDepart(moteur, "DEBUT");
         else
             ChargerJeuDeGrilles(moteur, demande.Grille);
-        moteur.ChiffrerFichier(ExtremitesDe(demande));
-        moteur.Sauver(dossier, "FIN-CHIFFRE");
+        fichiers.Executer(moteur, "FIN-CHIFFRE", [&](const Extremites& e) { moteur.ChiffrerFichier(e); });
     }
     return Ecart(debut, CompteurMillisecondes());
 }

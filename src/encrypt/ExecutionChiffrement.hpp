@@ -9,7 +9,8 @@
 namespace noxkrv {
 
 // Runs the encryption and saves the grid sets beside the input ("DEBUT" when
-// no grid was given, "FIN-CHIFFRE" after success). Returns the elapsed
+// no grid was given, "FIN-CHIFFRE"); the cipher file and the sets are put in
+// place together, only after success (see FichiersDuRun). Returns the elapsed
 // milliseconds. Raises an Exception carrying the French message on failure.
 std::int32_t ExecuterChiffrement(const DemandeExecution& demande);
 

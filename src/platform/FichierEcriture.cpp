@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/DossierPartage.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
 
@@ -15,35 +16,18 @@ namespace noxkrv {
 namespace {
 
 constexpr std::size_t TailleTampon = 1 << 16;
-constexpr int MaxLiens = 40; // as the kernel's own limit on link chains
 
-// The folder that holds a file, for opening it: "." for a bare name.
+const char* const RaisonLienSansCible =
+    "C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
+const char* const RaisonCleHorsFichier =
+    "Ce n'est pas un fichier ordinaire : il ne peut pas faire partie d'un jeu de grilles.";
+
+// The folder part of a name, for opening it: "." for a bare name.
 std::string DossierOuvrable(const std::string& chemin)
 {
     const std::string dossier = PartieDossier(chemin);
     return dossier.empty() ? "." : dossier;
 }
-
-// The file a name designates once every symbolic link is followed, even when
-// that file does not exist yet (a dangling link is written through, as
-// opening it for writing would).
-std::string SuivreLiens(std::string chemin)
-{
-    for (int i = 0; i < MaxLiens; ++i) {
-        struct stat etat {};
-        if (::lstat(chemin.c_str(), &etat) != 0 || !S_ISLNK(etat.st_mode))
-            return chemin;
-        std::string cible(static_cast<std::size_t>(etat.st_size > 0 ? etat.st_size : 4096), '\0');
-        ssize_t n = ::readlink(chemin.c_str(), cible.data(), cible.size());
-        if (n < 0)
-            return chemin;
-        cible.resize(static_cast<std::size_t>(n));
-        chemin = (!cible.empty() && cible[0] == '/') ? cible : PartieDossier(chemin) + cible;
-    }
-    return chemin;
-}
-
-const char* const RaisonMemeFichier = "C'est le fichier à lire : il serait détruit avant d'être lu.";
 
 bool EstLaSource(const struct stat& etat, const IdentiteFichier* source)
 {
@@ -61,37 +45,151 @@ std::string SuffixeAleatoire()
     return texte;
 }
 
+// Where the kernel says an open file lies, every link followed; the name as
+// given when /proc cannot tell. Another run may have replaced the file since
+// it was opened: its name is still the one to replace.
+std::string CheminOuvert(const Descripteur& fichier, const std::string& repli)
+{
+    const std::string lui = "/proc/self/fd/" + std::to_string(fichier.Get());
+    std::string chemin(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(lui.c_str(), chemin.data(), chemin.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= chemin.size() || chemin[0] != '/')
+        return repli;
+    chemin.resize(static_cast<std::size_t>(n));
+    const std::string remplace = " (deleted)";
+    if (chemin.ends_with(remplace))
+        chemin.resize(chemin.size() - remplace.size());
+    return chemin;
+}
+
+Descripteur OuvrirDossier(const std::string& nom, const std::string& dossier)
+{
+    Descripteur d(::open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!d)
+        throw ECreationFichier(nom, errno);
+    return d;
+}
+
+struct stat Etat(const Descripteur& d)
+{
+    struct stat etat {};
+    ::fstat(d.Get(), &etat);
+    return etat;
+}
+
+// A link planted in a shared folder by someone else is not followed, even
+// where the machine's settings would let the kernel follow it.
+void RefuserLienEtranger(const std::string& nom)
+{
+    struct stat lien {}, dossier {};
+    if (::lstat(nom.c_str(), &lien) == 0 && S_ISLNK(lien.st_mode)
+        && ::stat(DossierOuvrable(nom).c_str(), &dossier) == 0 && LienInterditDeSuivi(lien, dossier))
+        throw ECreationFichier(nom, EACCES);
+}
+
+bool EstUnLien(const std::string& nom)
+{
+    struct stat lien {};
+    return ::lstat(nom.c_str(), &lien) == 0 && S_ISLNK(lien.st_mode);
+}
+
 } // namespace
 
 FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
                                  const IdentiteFichier* source)
-    : nom_(nom), final_(SuivreLiens(nom)), tampon_(TailleTampon)
+    : nom_(nom), tampon_(TailleTampon)
 {
     if (nom.empty())
         throw ECreationFichier(nom, ENOENT);
-    struct stat etat {};
-    bool existe = ::stat(final_.c_str(), &etat) == 0;
-    if (existe && EstLaSource(etat, source))
-        throw ECreationFichier(nom, RaisonMemeFichier);
-    if (existe && S_ISDIR(etat.st_mode))
-        throw ECreationFichier(nom, EISDIR);
-
-    if (existe && !S_ISREG(etat.st_mode)) {
-        descripteur_ = ::open(final_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (descripteur_ < 0)
-            throw ECreationFichier(nom, errno);
+    RefuserLienEtranger(nom);
+    // Only a handle on what the name reaches, with every link followed by
+    // the kernel under its own rules: nothing is opened for writing yet.
+    const Descripteur chemin(::open(nom.c_str(), O_PATH | O_CLOEXEC));
+    if (chemin) {
+        OuvrirExistant(chemin, protection, source);
         return;
     }
-    if (final_.size() - PartieDossier(final_).size() > NAME_MAX) // the file name itself
-        throw ECreationFichier(nom, ENAMETOOLONG); // now, not after the whole run
-    OuvrirTemporaire(protection);
-    if (existe && protection == Protection::Donnees)
-        ::fchmod(descripteur_, etat.st_mode & 07777);
+    if (errno != ENOENT)
+        throw ECreationFichier(nom, errno);
+    // Writing through a dangling link would create a file wherever the link
+    // points, as cp refuses to.
+    if (EstUnLien(nom))
+        throw ECreationFichier(nom, RaisonLienSansCible);
+    OuvrirNouveau(protection);
+}
+
+void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection protection,
+                                     const IdentiteFichier* source)
+{
+    const struct stat etat = Etat(chemin);
+    if (EstLaSource(etat, source))
+        throw ECreationFichier(nom_, RaisonMemeFichier);
+    if (S_ISDIR(etat.st_mode))
+        throw ECreationFichier(nom_, EISDIR);
+    if (protection == Protection::Cle && !S_ISREG(etat.st_mode))
+        throw ECreationFichier(nom_, RaisonCleHorsFichier);
+    existant_ = IdentiteFichier {etat.st_dev, etat.st_ino};
+
+    // Only a link needs asking where the file lies; the name itself stays
+    // right even when another run replaces the file meanwhile.
+    const std::string ouvert = EstUnLien(nom_) ? CheminOuvert(chemin, nom_) : nom_;
+    dossier_ = OuvrirDossier(nom_, DossierOuvrable(ouvert));
+    final_ = ouvert.substr(PartieDossier(ouvert).size());
+    const struct stat dossier = Etat(dossier_);
+    if (OuvertureInterditeParDossierPartage(etat, dossier))
+        throw ECreationFichier(nom_, EACCES);
+
+    // The very file reached is opened for writing, as the shell's ">" would
+    // open it but without truncating: the kernel applies its permission bits
+    // and owner. Not waiting: a pipe with no reader answers at once.
+    int essai = Rouvrir(chemin, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (essai < 0 && !(errno == ENXIO && S_ISFIFO(etat.st_mode)))
+        throw ECreationFichier(nom_, errno);
+
+    if (!S_ISREG(etat.st_mode)) {
+        // Written in place. The user's own pipe waits for its reader, as ">"
+        // makes it wait.
+        if (essai < 0)
+            essai = Rouvrir(chemin, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        else
+            ::fcntl(essai, F_SETFL, ::fcntl(essai, F_GETFL) & ~O_NONBLOCK);
+        if (essai < 0)
+            throw ECreationFichier(nom_, errno);
+        descripteur_ = essai;
+        return;
+    }
+    ::close(essai);
+    // Renaming over the file is what replaces it, and a shared folder lets
+    // only the file's owner or its own do that.
+    if (RemplacementInterditParDossierPartage(etat, dossier))
+        throw ECreationFichier(nom_, EACCES);
+    OuvrirTemporaire(protection == Protection::Cle ? 0600 : 0666);
+    // The owner first: a change of owner clears the set-id bits.
+    if ((etat.st_uid != ::geteuid() || etat.st_gid != ::getegid())
+        && ::fchown(descripteur_, etat.st_uid, etat.st_gid) != 0)
+        ::fchown(descripteur_, static_cast<uid_t>(-1), etat.st_gid);
+    ::fchmod(descripteur_, etat.st_mode & 07777);
+}
+
+int FichierEcriture::Rouvrir(const Descripteur& chemin, int mode) const
+{
+    const int ouvert = ::open(("/proc/self/fd/" + std::to_string(chemin.Get())).c_str(), mode);
+    if (ouvert >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
+        return ouvert;
+    return ::open(nom_.c_str(), mode); // without /proc, by its name again
+}
+
+void FichierEcriture::OuvrirNouveau(Protection protection)
+{
+    final_ = nom_.substr(PartieDossier(nom_).size());
+    if (final_.size() > NAME_MAX)
+        throw ECreationFichier(nom_, ENAMETOOLONG); // now, not after the whole run
+    dossier_ = OuvrirDossier(nom_, DossierOuvrable(nom_));
+    OuvrirTemporaire(protection == Protection::Cle ? 0600 : 0666);
 }
 
 FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
-    : nom_(std::move(nom)), final_(nom_), descripteur_(descripteur), proprietaire_(false),
-      tampon_(TailleTampon)
+    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false), tampon_(TailleTampon)
 {
     struct stat etat {};
     if (::fstat(descripteur_, &etat) == 0 && EstLaSource(etat, source))
@@ -102,23 +200,23 @@ std::string FichierEcriture::NomTemporaire() const
 {
     // The leading dot hides the temporary from file managers; a long name is
     // cut so that the temporary's name stays within the system's limit.
-    const std::string dossier = PartieDossier(final_);
-    return dossier + "." + final_.substr(dossier.size(), 200) + "." + SuffixeAleatoire() + ".tmp";
+    std::string nom = ".";
+    nom += final_.substr(0, 200);
+    return nom + "." + SuffixeAleatoire() + ".tmp";
 }
 
-void FichierEcriture::OuvrirTemporaire(Protection protection)
+void FichierEcriture::OuvrirTemporaire(mode_t mode)
 {
-    const mode_t mode = protection == Protection::Cle ? 0600 : 0666;
     remplace_ = true;
     // An unnamed file first: it vanishes with the process, so even a run
     // that is killed leaves nothing behind. It gets a name only at commit.
-    descripteur_ = ::open(DossierOuvrable(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    descripteur_ = ::openat(dossier_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (descripteur_ >= 0)
         return;
     // File systems without unnamed files: a hidden named temporary.
     for (int essai = 0; essai < 100; ++essai) {
         temporaire_ = NomTemporaire();
-        descripteur_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        descripteur_ = ::openat(dossier_.Get(), temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descripteur_ >= 0)
             return;
         if (errno != EEXIST)
@@ -133,10 +231,10 @@ void FichierEcriture::NommerTemporaire()
 {
     const std::string lui = "/proc/self/fd/" + std::to_string(descripteur_);
     auto lier = [&](const std::string& nom) {
-        if (::linkat(AT_FDCWD, lui.c_str(), AT_FDCWD, nom.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, lui.c_str(), dossier_.Get(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         // Without /proc, the direct form, which needs more privileges.
-        return errno == ENOENT && ::linkat(descripteur_, "", AT_FDCWD, nom.c_str(), AT_EMPTY_PATH) == 0;
+        return errno == ENOENT && ::linkat(descripteur_, "", dossier_.Get(), nom.c_str(), AT_EMPTY_PATH) == 0;
     };
     for (int essai = 0; essai < 100; ++essai) {
         std::string nom = NomTemporaire();
@@ -155,7 +253,7 @@ FichierEcriture::~FichierEcriture()
     if (proprietaire_ && descripteur_ >= 0)
         ::close(descripteur_);
     if (!valide_ && !temporaire_.empty())
-        ::unlink(temporaire_.c_str());
+        ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
 }
 
 void FichierEcriture::EcrireLentement(const std::uint8_t* octets, std::size_t taille)
@@ -189,13 +287,11 @@ void FichierEcriture::EcrireTout(const std::uint8_t* octets, std::size_t taille)
     }
 }
 
-void FichierEcriture::Valider()
+void FichierEcriture::Preparer()
 {
     Vider();
-    if (!remplace_) {
-        valide_ = true;
+    if (!remplace_ || prepare_)
         return;
-    }
     if (::fsync(descripteur_) != 0)
         throw EEcritureFichier(nom_, errno);
     if (temporaire_.empty())
@@ -204,7 +300,12 @@ void FichierEcriture::Valider()
     descripteur_ = -1;
     if (fermeture != 0)
         throw EEcritureFichier(nom_, errno);
-    if (::rename(temporaire_.c_str(), final_.c_str()) != 0)
+    prepare_ = true;
+}
+
+void FichierEcriture::MettreEnPlace()
+{
+    if (remplace_ && ::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
         throw EEcritureFichier(nom_, errno);
     valide_ = true;
 }

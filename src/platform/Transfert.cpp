@@ -1,6 +1,6 @@
 #include "platform/Transfert.hpp"
 
-#include <optional>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/Exception.hpp"
@@ -21,11 +21,16 @@ void Transferer(const Extremites& fichiers, const Traitement& traitement)
 {
     FichierLecture source = OuvrirSource(fichiers);
     const IdentiteFichier identite = source.Identite();
-    std::optional<FichierEcriture> destination;
-    if (fichiers.DestinationStandard)
-        destination.emplace(STDOUT_FILENO, NomSortieStandard, &identite);
-    else
-        destination.emplace(fichiers.Destination, Protection::Donnees, &identite);
+    auto destination = fichiers.DestinationStandard
+        ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
+        : std::make_unique<FichierEcriture>(fichiers.Destination, Protection::Donnees, &identite);
+    if (fichiers.ApresOuverture)
+        fichiers.ApresOuverture(identite);
+    if (fichiers.Ensemble) {
+        // The output goes in place before the sets that decrypt it.
+        traitement(source, fichiers.Ensemble->Ajouter(std::move(destination), true));
+        return;
+    }
 
     if (!fichiers.GarderPartiel) {
         traitement(source, *destination);

@@ -7,6 +7,7 @@
 
 #include "platform/FichierEcriture.hpp"
 #include "platform/FichierLecture.hpp"
+#include "platform/MiseEnPlace.hpp"
 
 namespace noxkrv {
 
@@ -19,6 +20,14 @@ struct Extremites {
     // name (to recover the readable start of a damaged file) instead of
     // leaving the destination as it was.
     bool GarderPartiel = false;
+
+    // When set, the destination is not put in place here: it joins these
+    // files, which the caller commits with the rest of its run (or not).
+    MiseEnPlace* Ensemble = nullptr;
+    // Called once both files are open, before any byte is read, with the
+    // source's identity: the caller opens there the other files it will
+    // write, and checks that none of them is the source.
+    std::function<void(const IdentiteFichier& source)> ApresOuverture {};
 };
 
 // The names that messages give the standard streams.
@@ -28,8 +37,9 @@ inline const char* const NomSortieStandard = "/dev/stdout";
 using Traitement = std::function<void(FichierLecture& source, FichierEcriture& destination)>;
 
 // Opens the source, then the destination (refused when it is the source),
-// runs `traitement` from the one to the other and commits the destination.
-// Every error passes on unchanged; both files are closed on every path.
+// runs `traitement` from the one to the other and commits the destination,
+// or hands it to `fichiers.Ensemble`. Every error passes on unchanged; both
+// files are closed on every path.
 void Transferer(const Extremites& fichiers, const Traitement& traitement);
 
 } // namespace noxkrv

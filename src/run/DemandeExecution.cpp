@@ -1,6 +1,9 @@
 #include "run/DemandeExecution.hpp"
 
+#include <sys/file.h>
+
 #include "grid/KRVGrille.hpp"
+#include "platform/MiseEnPlace.hpp"
 #include "platform/NomsFichiers.hpp"
 #include "run/DossierCles.hpp"
 #include "run/JeuComplet.hpp"
@@ -31,6 +34,9 @@ std::string JeuDuFichier(const std::string& fichierGrille)
 
 void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille)
 {
+    // A run that puts a set in place holds its folder's lock: the three
+    // files read here all come from one set.
+    const Descripteur verrou = VerrouillerDossier(PartieDossier(fichierGrille), LOCK_SH);
     ExigerJeuComplet(JeuDuFichier(fichierGrille));
     grille.Charger(PartieDossier(fichierGrille), NomSansExtension(fichierGrille));
 }

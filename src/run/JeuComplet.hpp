@@ -11,6 +11,9 @@
 
 namespace noxkrv {
 
+// The three files of a set, in the order they are read and written.
+inline constexpr const char* ExtensionsDuJeu[] = {".KGL", ".KEC", ".KPR"};
+
 // `jeu` is the set's folder and base name, to which ".KGL", ".KEC" and ".KPR"
 // are added. Raises an Exception naming the first of the three files that is
 // shorter than its table, or that is neither a file nor a folder. Missing

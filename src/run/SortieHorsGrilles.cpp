@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/ErreursFichier.hpp"
+#include "run/JeuComplet.hpp"
 
 namespace noxkrv {
 namespace {
@@ -32,7 +33,7 @@ void RefuserSortieSurLesGrilles(const DemandeExecution& demande, std::initialize
     if (demande.SortieStandard || demande.Sortie.empty())
         return;
     for (const std::string& jeu : jeux)
-        for (const char* extension : {".KGL", ".KEC", ".KPR"})
+        for (const char* extension : ExtensionsDuJeu)
             if (MemeFichier(demande.Sortie, jeu + extension))
                 throw ECreationFichier(demande.Sortie, "C'est un fichier du jeu de grilles : il serait écrasé.");
 }

@@ -15,6 +15,7 @@
 #include "decrypt/ExecutionDechiffrement.hpp"
 #include "encrypt/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
+#include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
@@ -30,17 +31,9 @@ using test::LireFichier;
 using test::Instantane;
 using test::Photographier;
 
-enum class Sens { Chiffrer, Dechiffrer };
-enum class Voie { Procedure, LigneCommande };
-
-DemandeExecution Demande(std::string entree, std::string sortie, std::string grille)
-{
-    DemandeExecution d;
-    d.Entree = std::move(entree);
-    d.Sortie = std::move(sortie);
-    d.Grille = std::move(grille);
-    return d;
-}
+using test::Demande;
+using test::Sens;
+using test::Voie;
 
 // A folder with a plain file, a grid set and the plain file's cipher.
 struct Banc {
@@ -208,7 +201,6 @@ std::vector<CasDeFaute> Cas()
 
 // Shown by ctest beside each case's name.
 void PrintTo(const CasDeFaute& cas, std::ostream* flux) { *flux << cas.Nom; }
-void PrintTo(Voie voie, std::ostream* flux) { *flux << (voie == Voie::Procedure ? "procédure" : "ligne de commande"); }
 
 class FautesTest : public ::testing::TestWithParam<std::tuple<CasDeFaute, Voie>> {};
 

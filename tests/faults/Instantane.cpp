@@ -1,6 +1,8 @@
 #include "faults/Instantane.hpp"
 
 #include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +27,18 @@ std::string Empreinte(const fs::path& chemin)
     return std::to_string(taille) + " octets, " + std::to_string(h);
 }
 
+// A replaced file must keep its owner, group and permission bits too.
+std::string Proprietaire(const fs::path& chemin)
+{
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) != 0)
+        return "";
+    char texte[64];
+    std::snprintf(texte, sizeof texte, ", %u:%u %04o", static_cast<unsigned>(etat.st_uid),
+                  static_cast<unsigned>(etat.st_gid), static_cast<unsigned>(etat.st_mode & 07777));
+    return texte;
+}
+
 } // namespace
 
 Instantane Photographier(const std::string& dossier)
@@ -40,6 +54,7 @@ Instantane Photographier(const std::string& dossier)
             photo[nom] = Empreinte(e.path());
         else
             photo[nom] = "<tube ou périphérique>"; // a pipe may never be read to its end
+        photo[nom] += Proprietaire(e.path());
     }
     return photo;
 }

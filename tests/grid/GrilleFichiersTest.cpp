@@ -8,6 +8,7 @@
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Utilisateur.hpp"
 
 namespace noxkrv {
 namespace {
@@ -124,21 +125,21 @@ TEST_F(GrilleFichiersTest, ErrorsNameTheAbsolutePathOfARelativeName)
 
 TEST_F(GrilleFichiersTest, FailedSaveReportsTheFileAndLeavesTheOldSetIntact)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    // As an ordinary user: root writes into read-only folders.
+    test::Bac bac;
     TKRVGrille ancien;
-    ancien.Sauver(dossier.Chemin(), "set");
-    const auto kgl = LireFichier(dossier / "set.KGL");
-    std::filesystem::permissions(dossier.Chemin(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ancien.Sauver(bac.Chemin(), "set");
+    const auto kgl = LireFichier(bac / "set.KGL");
+    for (const char* ext : {".KGL", ".KEC", ".KPR"})
+        std::filesystem::permissions(bac / ("set" + std::string(ext)), std::filesystem::perms::all);
+    std::filesystem::permissions(bac.Chemin(), static_cast<std::filesystem::perms>(0555));
 
-    TKRVGrille nouveau;
-    try {
-        nouveau.Sauver(dossier.Chemin(), "set");
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), ("Impossible de créer le fichier \"" + dossier / "set.KGL" + "\". Accès refusé.").c_str());
-    }
-    EXPECT_EQ(LireFichier(dossier / "set.KGL"), kgl);
+    const std::string message = test::CommeUtilisateur([&] {
+        TKRVGrille nouveau;
+        return test::MessageDe([&] { nouveau.Sauver(bac.Chemin(), "set"); });
+    });
+    EXPECT_EQ(message, "Impossible de créer le fichier \"" + bac / "set.KGL" + "\". Accès refusé.");
+    EXPECT_EQ(LireFichier(bac / "set.KGL"), kgl);
 }
 
 TEST_F(GrilleFichiersTest, SaveIntoAMissingFolderFailsWithTheCreateError)

@@ -146,7 +146,7 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QStringList>("restent");
-        QTest::newRow("chiffrement") << "chiffrement" << QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.bin"};
+        QTest::newRow("chiffrement") << "chiffrement" << QStringList{"long.bin"}; // a cancelled run leaves no set
         QTest::newRow("dechiffrement") << "dechiffrement" << QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.KRV"};
     }
     void annulation()
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(f->close());
         QVERIFY(!f->isVisible());
         // The run's thread is over: what it left is final.
-        QCOMPARE(Contenu(dossier), (QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.bin"}));
+        QCOMPARE(Contenu(dossier), (QStringList{"long.bin"}));
         QVERIFY(AttendreFinExecution(f.get()));
         QCOMPARE(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText(), QStringLiteral("Opération annulée"));
     }

@@ -157,7 +157,7 @@ TEST_F(ExecutionTest, AMissingSourceFailsBeforeTheDestinationIsCreated)
     EXPECT_EQ(MessageDe([&] { ExecuterChiffrement(demande); }),
               "Impossible d'ouvrir le fichier \"" + (d / "absent.pdf") + "\". Le fichier ou le dossier est introuvable.");
     EXPECT_FALSE(Existe(demande.Sortie));
-    EXPECT_TRUE(Existe(d / "DEBUT.KGL")) << "the new set is saved before the input is opened";
+    EXPECT_FALSE(Existe(d / "DEBUT.KGL")) << "a start set that encrypted nothing is not kept";
     EXPECT_FALSE(Existe(d / "FIN-CHIFFRE.KGL"));
 }
 

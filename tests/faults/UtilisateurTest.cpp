@@ -1,0 +1,680 @@
+// The run as an ordinary user lives it, with a colleague sharing folders:
+// a failed run leaves every file as it was, the start set included; a file is
+// replaced only where the user could write it (permission bits, owner, the
+// rules of shared sticky folders for links and pipes); a key is only ever
+// written to a regular file; the input is never one of the files the run
+// writes; concurrent runs never leave a set mixed from two. Each case runs
+// through the run procedure and through noxkrv, as `nobody` when the tests
+// run as root, with the whole scene pictured before and after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "decrypt/ExecutionDechiffrement.hpp"
+#include "encrypt/ExecutionChiffrement.hpp"
+#include "faults/Instantane.hpp"
+#include "faults/Voies.hpp"
+#include "grid/KRVGrille.hpp"
+#include "platform/ErreursFichier.hpp"
+#include "platform/MiseEnPlace.hpp"
+#include "random/KRVTools.hpp"
+#include "support/DossierTemporaire.hpp"
+#include "support/Programme.hpp"
+#include "support/Utilisateur.hpp"
+
+namespace noxkrv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bac;
+using test::CommeUtilisateur;
+using test::EcrireFichier;
+using test::LireFichier;
+using test::Photographier;
+using test::PeutChangerDeProprietaire;
+
+using test::Demande;
+using test::Sens;
+using test::Voie;
+
+const std::string Ouvrir = "Impossible d'ouvrir le fichier \"";
+const std::string Creer = "Impossible de créer le fichier \"";
+const std::string Refuse = "\". Accès refusé.";
+const std::string MemeFichier = "\". C'est le fichier à lire : il serait détruit avant d'être lu.";
+const std::string PasOrdinaire =
+    "\". Ce n'est pas un fichier ordinaire : il ne peut pas faire partie d'un jeu de grilles.";
+const std::string Phase =
+    "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
+
+// Gives a file to someone; without root, only the permission bits change
+// (the cases that need a second user are then not run).
+void Donner(const std::string& nom, uid_t uid, gid_t gid, mode_t mode)
+{
+    if (PeutChangerDeProprietaire())
+        test::Donner(nom, uid, gid, mode);
+    else if (!fs::is_symlink(nom))
+        fs::permissions(nom, static_cast<fs::perms>(mode));
+}
+
+void DonnerAUtilisateur(const std::string& nom, mode_t mode)
+{
+    Donner(nom, test::Utilisateur, test::GroupeUtilisateur, mode);
+}
+
+// The user's home, work and shared folders, and the colleague's:
+//   maison/   the user's home (0700): these.odt, .bashrc
+//   travail/  the user's (0755): one.txt encrypted without a grid to one.KRV
+//             (DEBUT and FIN-CHIFFRE), and decrypted to rendu.TXT
+//             (FIN-DECHIFFRE); every file the user's own
+//   lecture/  someone else's folder the user may read only, with copies of
+//             one.txt, one.KRV and the DEBUT set
+//   partage/  a shared sticky folder like /tmp (1777), holding the user's
+//             copies of one.txt and one.KRV
+//   equipe/   the colleague's team folder (2775, group shared by both): the
+//             user's mien.txt and mien.KRV (0640), the colleague's
+//             rapport.TXT, rapport.KRV (0644) and DEBUT and FIN-DECHIFFRE
+//             sets (0600)
+struct Scene {
+    Scene()
+    {
+        test::SemerGenerateur(11);
+        for (const std::string& d : {M, T, L, P, E})
+            fs::create_directory(d);
+        std::vector<std::uint8_t> octets(20000);
+        for (auto& o : octets)
+            o = Aleatoire(256);
+        EcrireFichier(T + "one.txt", octets);
+        ExecuterChiffrement(Demande(T + "one.txt", T + "one.KRV"));
+        ExecuterDechiffrement(Demande(T + "one.KRV", T + "rendu.TXT", T + "DEBUT.KGL"));
+        EcrireFichier(M + "these.odt", {'t', 'h', 'e', 's', 'e'});
+        EcrireFichier(M + ".bashrc", {'P', 'S', '1'});
+        for (const char* nom : {"one.txt", "one.KRV", "DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR"})
+            fs::copy_file(T + nom, L + nom);
+        for (const char* nom : {"one.txt", "one.KRV"})
+            fs::copy_file(T + nom, P + nom);
+        fs::copy_file(T + "one.txt", E + "mien.txt");
+        fs::copy_file(T + "one.KRV", E + "mien.KRV");
+        fs::copy_file(T + "rendu.TXT", E + "rapport.TXT");
+        fs::copy_file(T + "one.KRV", E + "rapport.KRV");
+        for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+            fs::copy_file(T + "DEBUT" + ext, E + "DEBUT" + ext);
+            fs::copy_file(T + "FIN-DECHIFFRE" + ext, E + "FIN-DECHIFFRE" + ext);
+        }
+
+        for (const auto& e : fs::directory_iterator(T))
+            DonnerAUtilisateur(e.path(), fs::path(e.path()).extension() == ".txt" ? 0644 : 0600);
+        DonnerAUtilisateur(T, 0755);
+        for (const auto& e : fs::directory_iterator(M))
+            DonnerAUtilisateur(e.path(), 0600);
+        DonnerAUtilisateur(M, 0700);
+        for (const auto& e : fs::directory_iterator(L))
+            fs::permissions(e.path(), static_cast<fs::perms>(0644));
+        fs::permissions(L, static_cast<fs::perms>(0555));
+        for (const auto& e : fs::directory_iterator(P))
+            DonnerAUtilisateur(e.path(), 0644);
+        fs::permissions(P, static_cast<fs::perms>(01777));
+        if (PeutChangerDeProprietaire()) {
+            for (const auto& e : fs::directory_iterator(E)) {
+                const std::string nom = e.path().filename().string();
+                if (nom.starts_with("mien"))
+                    Donner(e.path(), test::Utilisateur, test::Equipe, 0640);
+                else
+                    Donner(e.path(), test::Collegue, test::Equipe, nom.starts_with("rapport") ? 0644 : 0600);
+            }
+            Donner(E, test::Collegue, test::Equipe, 02775);
+        }
+    }
+
+    // Something of the colleague's, planted in the shared folder.
+    void Planter(const std::string& nom) const { Donner(nom, test::Collegue, test::GroupeCollegue, 0666); }
+    void Lien(const std::string& cible, const std::string& nom) const
+    {
+        fs::create_symlink(cible, nom);
+        Planter(nom);
+    }
+    void Tube(const std::string& nom, uid_t uid) const
+    {
+        ::mkfifo(nom.c_str(), 0666);
+        Donner(nom, uid, uid == test::Collegue ? test::GroupeCollegue : test::GroupeUtilisateur, 0666);
+    }
+
+    Bac bac;
+    const std::string S = bac.Chemin();
+    const std::string M = S + "maison/", T = S + "travail/", L = S + "lecture/", P = S + "partage/",
+                      E = S + "equipe/";
+    const std::string noxkrv = bac.Copie(NOXKRV_BINAIRE);
+};
+
+// What the run says, as the user: the error's message, or "" on success.
+std::string Lancer(Voie voie, Sens sens, const DemandeExecution& d, const Scene& scene)
+{
+    if (voie == Voie::LigneCommande) {
+        std::vector<std::string> arguments {scene.noxkrv, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree,
+                                            "-o", d.Sortie};
+        if (!d.Grille.empty())
+            arguments.insert(arguments.end(), {"-g", d.Grille});
+        if (d.Partiel)
+            arguments.push_back("-p");
+        const auto r = test::ExecuterProgramme(scene.bac.Commande(arguments), scene.T);
+        if (r.code == 0)
+            return "";
+        EXPECT_EQ(r.code, 1) << r.erreur;
+        return r.erreur.substr(0, r.erreur.empty() ? 0 : r.erreur.size() - 1); // its line, less the newline
+    }
+    return CommeUtilisateur([&] {
+        if (::chdir(scene.T.c_str()) != 0)
+            return std::string("chdir");
+        try {
+            sens == Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
+        } catch (const Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    });
+}
+
+struct CasUtilisateur {
+    std::string Nom;
+    Sens SensDuCas;
+    bool AvecCollegue; // needs files of a second user
+    std::function<DemandeExecution(const Scene&)> Preparer;
+    std::function<std::string(const Scene&)> Message;
+};
+
+std::vector<CasUtilisateur> CasDuChiffrement()
+{
+    const Sens c = Sens::Chiffrer;
+    return {
+        // 1. A failed run keeps the DEBUT set, the key of one.KRV.
+        {"EntreeAbsenteGardeDebut", c, false, [](const Scene& s) { return Demande(s.T + "tpyo.txt", s.T + "tpyo.KRV"); },
+         [](const Scene& s) { return Ouvrir + s.T + "tpyo.txt\". Le fichier ou le dossier est introuvable."; }},
+        {"EntreeDossierGardeDebut", c, false,
+         [](const Scene& s) {
+             fs::create_directory(s.T + "dossier.txt");
+             DonnerAUtilisateur(s.T + "dossier.txt", 0755);
+             return Demande(s.T + "dossier.txt", s.T + "dossier.KRV");
+         },
+         [](const Scene& s) { return Ouvrir + s.T + "dossier.txt\". C'est un dossier."; }},
+        {"EntreeIlisibleGardeDebut", c, false,
+         [](const Scene& s) {
+             EcrireFichier(s.T + "secret.txt", {1, 2, 3});
+             DonnerAUtilisateur(s.T + "secret.txt", 0);
+             return Demande(s.T + "secret.txt", s.T + "secret.KRV");
+         },
+         [](const Scene& s) { return Ouvrir + s.T + "secret.txt" + Refuse; }},
+        {"SortieDansUnDossierProtegeGardeDebut", c, false,
+         [](const Scene& s) { return Demande(s.T + "one.txt", s.L + "one2.KRV"); },
+         [](const Scene& s) { return Creer + s.L + "one2.KRV" + Refuse; }},
+        {"SortieQuiEstLEntreeGardeDebut", c, false, [](const Scene& s) { return Demande(s.T + "one.KRV", s.T + "one.KRV"); },
+         [](const Scene& s) { return Creer + s.T + "one.KRV" + MemeFichier; }},
+        // 2. The final set is checked before the output is replaced.
+        {"JeuFinalDansUnDossierProtege", c, false,
+         [](const Scene& s) { return Demande(s.L + "one.txt", s.T + "one.KRV", s.L + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.L + "FIN-CHIFFRE.KGL" + Refuse; }},
+        // 3. Write-protected files.
+        {"SortieProtegee", c, false,
+         [](const Scene& s) {
+             fs::copy_file(s.T + "one.KRV", s.T + "protege.KRV");
+             DonnerAUtilisateur(s.T + "protege.KRV", 0444);
+             return Demande(s.T + "one.txt", s.T + "protege.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.T + "protege.KRV" + Refuse; }},
+        {"JeuDeDepartProtege", c, false,
+         [](const Scene& s) {
+             DonnerAUtilisateur(s.T + "DEBUT.KEC", 0444);
+             return Demande(s.T + "one.txt", s.T + "deux.KRV");
+         },
+         [](const Scene& s) { return Creer + s.T + "DEBUT.KEC" + Refuse; }},
+        {"JeuFinalProtege", c, false,
+         [](const Scene& s) {
+             DonnerAUtilisateur(s.T + "FIN-CHIFFRE.KPR", 0444);
+             return Demande(s.T + "one.txt", s.T + "deux.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.T + "FIN-CHIFFRE.KPR" + Refuse; }},
+        // 4. The colleague's files in the team folder.
+        {"JeuDeDepartDUnCollegue", c, true, [](const Scene& s) { return Demande(s.E + "mien.txt", s.E + "mien.KRV"); },
+         [](const Scene& s) { return Creer + s.E + "DEBUT.KGL" + Refuse; }},
+        {"SortieDUnCollegue", c, true,
+         [](const Scene& s) { return Demande(s.E + "mien.txt", s.E + "rapport.KRV", s.T + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.E + "rapport.KRV" + Refuse; }},
+        // 5. The colleague's links in the shared folder.
+        {"LienEtrangerEnSortie", c, true,
+         [](const Scene& s) {
+             s.Lien(s.M + "these.odt", s.P + "these.KRV");
+             return Demande(s.P + "one.txt", s.P + "these.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "these.KRV" + Refuse; }},
+        {"LienEtrangerEnCle", c, true,
+         [](const Scene& s) {
+             s.Lien(s.M + ".bashrc", s.P + "DEBUT.KGL");
+             return Demande(s.P + "one.txt", s.P + "one2.KRV");
+         },
+         [](const Scene& s) { return Creer + s.P + "DEBUT.KGL" + Refuse; }},
+        {"LienEtrangerVersDevNullEnCle", c, true,
+         [](const Scene& s) {
+             s.Lien("/dev/null", s.P + "FIN-CHIFFRE.KGL");
+             return Demande(s.P + "one.txt", s.P + "one2.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "FIN-CHIFFRE.KGL" + Refuse; }},
+        // 6. Pipes at a key's name, planted or the user's own; a planted
+        // pipe as the output.
+        {"TubesEtrangersEnCles", c, true,
+         [](const Scene& s) {
+             for (const char* ext : {".KGL", ".KEC", ".KPR"})
+                 s.Tube(s.P + "DEBUT" + ext, test::Collegue);
+             return Demande(s.P + "one.txt", s.P + "one2.KRV");
+         },
+         [](const Scene& s) { return Creer + s.P + "DEBUT.KGL" + PasOrdinaire; }},
+        {"TubeEnCle", c, false,
+         [](const Scene& s) {
+             fs::remove(s.T + "FIN-CHIFFRE.KGL");
+             s.Tube(s.T + "FIN-CHIFFRE.KGL", test::Utilisateur);
+             return Demande(s.T + "one.txt", s.T + "deux.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.T + "FIN-CHIFFRE.KGL" + PasOrdinaire; }},
+        {"TubeEtrangerEnSortie", c, true,
+         [](const Scene& s) {
+             s.Tube(s.P + "one2.KRV", test::Collegue);
+             return Demande(s.P + "one.txt", s.P + "one2.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "one2.KRV" + Refuse; }},
+        // 7. An input that the run would replace.
+        {"EntreeQuiEstUnFichierDuJeuDeDepart", c, false,
+         [](const Scene& s) { return Demande(s.T + "DEBUT.KPR", s.T + "DEBUT.KRV"); },
+         [](const Scene& s) { return Creer + s.T + "DEBUT.KPR" + MemeFichier; }},
+        {"EntreeQuiEstUnFichierDuJeuFinal", c, false,
+         [](const Scene& s) { return Demande(s.T + "FIN-CHIFFRE.KEC", s.T + "x.KRV", s.T + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.T + "FIN-CHIFFRE.KEC" + MemeFichier; }},
+    };
+}
+
+std::vector<CasUtilisateur> CasDuDechiffrement()
+{
+    const Sens d = Sens::Dechiffrer;
+    return {
+        // 1. A failed decryption keeps the output and the final set.
+        {"MauvaisJeuGardeSortieEtJeuFinal", d, false,
+         [](const Scene& s) { return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "FIN-CHIFFRE.KGL"); },
+         [](const Scene&) { return Phase; }},
+        // 2. The final set is checked before the output is replaced.
+        {"JeuFinalDansUnDossierProtege", d, false,
+         [](const Scene& s) {
+             EcrireFichier(s.T + "precieux.TXT", {'p', 'r', 'e', 'c', 'i', 'e', 'u', 'x'});
+             DonnerAUtilisateur(s.T + "precieux.TXT", 0644);
+             return Demande(s.L + "one.KRV", s.T + "precieux.TXT", s.L + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.L + "FIN-DECHIFFRE.KGL" + Refuse; }},
+        // 3. Write-protected files.
+        {"SortieProtegee", d, false,
+         [](const Scene& s) {
+             DonnerAUtilisateur(s.T + "rendu.TXT", 0444);
+             return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.T + "rendu.TXT" + Refuse; }},
+        {"JeuFinalProtege", d, false,
+         [](const Scene& s) {
+             DonnerAUtilisateur(s.T + "FIN-DECHIFFRE.KEC", 0444);
+             return Demande(s.T + "one.KRV", s.T + "rendu2.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.T + "FIN-DECHIFFRE.KEC" + Refuse; }},
+        // 4. The colleague's files in the team folder.
+        {"SortieDUnCollegue", d, true,
+         [](const Scene& s) { return Demande(s.T + "one.KRV", s.E + "rapport.TXT", s.T + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.E + "rapport.TXT" + Refuse; }},
+        {"JeuFinalDUnCollegue", d, true,
+         [](const Scene& s) { return Demande(s.E + "mien.KRV", s.T + "mien.TXT", s.T + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.E + "FIN-DECHIFFRE.KGL" + Refuse; }},
+        // 5. The colleague's links in the shared folder.
+        {"LienEtrangerEnSortie", d, true,
+         [](const Scene& s) {
+             s.Lien(s.M + "these.odt", s.P + "these.TXT");
+             return Demande(s.T + "one.KRV", s.P + "these.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "these.TXT" + Refuse; }},
+        {"LienEtrangerEnCle", d, true,
+         [](const Scene& s) {
+             s.Lien(s.M + ".bashrc", s.P + "FIN-DECHIFFRE.KGL");
+             return Demande(s.P + "one.KRV", s.T + "x.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "FIN-DECHIFFRE.KGL" + Refuse; }},
+        // 6. Pipes.
+        {"TubeEtrangerEnCle", d, true,
+         [](const Scene& s) {
+             s.Tube(s.P + "FIN-DECHIFFRE.KPR", test::Collegue);
+             return Demande(s.P + "one.KRV", s.T + "x.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "FIN-DECHIFFRE.KPR" + PasOrdinaire; }},
+        {"TubeEtrangerEnSortie", d, true,
+         [](const Scene& s) {
+             s.Tube(s.P + "x.TXT", test::Collegue);
+             return Demande(s.T + "one.KRV", s.P + "x.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "x.TXT" + Refuse; }},
+        // A link to nothing is not written through: the file would appear
+        // wherever the link points.
+        {"LienSansCibleEnSortie", d, false,
+         [](const Scene& s) {
+             fs::create_symlink(s.M + "nouveau.odt", s.T + "perdu.TXT");
+             DonnerAUtilisateur(s.T + "perdu.TXT", 0);
+             return Demande(s.T + "one.KRV", s.T + "perdu.TXT", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) {
+             return Creer + s.T + "perdu.TXT\". C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
+         }},
+        // 7. An input that the run would replace.
+        {"EntreeQuiEstUnFichierDuJeuFinal", d, false,
+         [](const Scene& s) { return Demande(s.T + "FIN-DECHIFFRE.KGL", s.T + "x.TXT", s.T + "DEBUT.KGL"); },
+         [](const Scene& s) { return Creer + s.T + "FIN-DECHIFFRE.KGL" + MemeFichier; }},
+    };
+}
+
+void PrintTo(const CasUtilisateur& cas, std::ostream* flux) { *flux << cas.Nom; }
+
+class UtilisateurTest : public ::testing::TestWithParam<std::tuple<CasUtilisateur, Voie>> {};
+
+TEST_P(UtilisateurTest, EndsWithItsErrorAndLeavesEveryFileAsItWas)
+{
+    const auto& [cas, voie] = GetParam();
+    if (cas.AvecCollegue && !PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can make a second user's files";
+    Scene scene;
+    const DemandeExecution demande = cas.Preparer(scene);
+    const auto avant = Photographier(scene.S);
+
+    EXPECT_EQ(Lancer(voie, cas.SensDuCas, demande, scene), cas.Message(scene));
+    EXPECT_EQ(Photographier(scene.S), avant);
+}
+
+std::vector<std::tuple<CasUtilisateur, Voie>> CasEtVoies()
+{
+    std::vector<std::tuple<CasUtilisateur, Voie>> tous;
+    for (const auto& liste : {CasDuChiffrement(), CasDuDechiffrement()})
+        for (const CasUtilisateur& cas : liste)
+            for (Voie voie : {Voie::Procedure, Voie::LigneCommande})
+                tous.emplace_back(cas, voie);
+    return tous;
+}
+
+std::string NomDuCas(const ::testing::TestParamInfo<std::tuple<CasUtilisateur, Voie>>& p)
+{
+    const CasUtilisateur& cas = std::get<0>(p.param);
+    return std::string(cas.SensDuCas == Sens::Chiffrer ? "Chiffrer" : "Dechiffrer") + cas.Nom
+        + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, UtilisateurTest, ::testing::ValuesIn(CasEtVoies()), NomDuCas);
+
+std::string Voies(const ::testing::TestParamInfo<Voie>& p)
+{
+    return p.param == Voie::Procedure ? "Procedure" : "LigneCommande";
+}
+
+// What a successful run does to files it replaces and creates.
+class RemplacementTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(RemplacementTest, AReplacedFileKeepsItsModeAndGroupAndANewKeyIsTheUsersAlone)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can give a file the team's group";
+    Scene scene;
+    // In the user's own folder a new file would get the user's own group.
+    fs::copy_file(scene.T + "one.KRV", scene.T + "equipe.KRV");
+    Donner(scene.T + "equipe.KRV", test::Utilisateur, test::Equipe, 0640);
+    for (const char* ext : {".KGL", ".KEC", ".KPR"})
+        fs::remove(scene.T + "FIN-CHIFFRE" + ext);
+    const auto avant = LireFichier(scene.T + "equipe.KRV");
+    ASSERT_EQ(Lancer(GetParam(), Sens::Chiffrer,
+                     Demande(scene.T + "one.txt", scene.T + "equipe.KRV", scene.T + "DEBUT.KGL"), scene),
+              "");
+    EXPECT_NE(LireFichier(scene.T + "equipe.KRV"), avant);
+    struct stat etat {};
+    ASSERT_EQ(::stat((scene.T + "equipe.KRV").c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_uid, test::Utilisateur);
+    EXPECT_EQ(etat.st_gid, test::Equipe);
+    EXPECT_EQ(etat.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat((scene.T + "FIN-CHIFFRE.KGL").c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_uid, test::Utilisateur);
+    EXPECT_EQ(etat.st_mode & 07777, 0600u);
+}
+
+// The user's own link is followed: the file it points to is replaced, the
+// link stays a link.
+TEST_P(RemplacementTest, TheUsersOwnLinkInTheSharedFolderIsFollowed)
+{
+    Scene scene;
+    fs::create_symlink(scene.T + "rendu.TXT", scene.P + "lien.TXT");
+    DonnerAUtilisateur(scene.P + "lien.TXT", 0);
+    DonnerAUtilisateur(scene.T + "rendu.TXT", 0640);
+    EcrireFichier(scene.T + "rendu.TXT", {'v', 'i', 'e', 'u', 'x'});
+    ASSERT_EQ(Lancer(GetParam(), Sens::Dechiffrer, Demande(scene.T + "one.KRV", scene.P + "lien.TXT", scene.T + "DEBUT.KGL"),
+                     scene),
+              "");
+    EXPECT_TRUE(fs::is_symlink(scene.P + "lien.TXT"));
+    EXPECT_EQ(LireFichier(scene.T + "rendu.TXT"), LireFichier(scene.T + "one.txt"));
+    EXPECT_EQ(fs::status(scene.T + "rendu.TXT").permissions(), static_cast<fs::perms>(0640));
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// The user's own pipe as the output waits for its reader, as the shell's ">"
+// makes it wait, and receives the whole cipher stream.
+TEST(TubeTest, TheUsersOwnPipeAsTheOutputWaitsForItsReader)
+{
+    Scene scene;
+    const std::string tube = scene.T + "tube.KRV";
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    DonnerAUtilisateur(tube, 0600);
+    const pid_t pid = test::LancerProgramme(
+        scene.bac.Commande({scene.noxkrv, "chiffrer", "one.txt", "-o", tube, "-g", "DEBUT.KGL"}), scene.T);
+    // Still there a moment later: it waits for a reader.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int etat = 0;
+    EXPECT_EQ(::waitpid(pid, &etat, WNOHANG), 0);
+    // The reader, ended after a while should the writer never come.
+    const auto lu = test::ExecuterProgramme({"/usr/bin/timeout", "30", "/bin/cat", tube}, scene.T);
+    ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+    EXPECT_GE(lu.sortie.size(), 2 * LireFichier(scene.T + "one.txt").size()); // 2 to 4 bytes per plain byte
+    EXPECT_TRUE(fs::is_fifo(tube));
+}
+
+// Asked to keep a partial output, a cancelled encryption keeps it with the
+// start set that decrypts it, and no final set.
+TEST(PartielTest, ACancelledRunKeepsItsPartialOutputAndTheStartSetThatDecryptsIt)
+{
+    Scene scene;
+    for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+        fs::remove(scene.T + "DEBUT" + ext);
+        fs::remove(scene.T + "FIN-CHIFFRE" + ext);
+    }
+    // Long enough to be read in several pieces, each reported.
+    std::vector<std::uint8_t> long_(700 * 1024);
+    for (std::size_t i = 0; i < long_.size(); ++i)
+        long_[i] = static_cast<std::uint8_t>(i % 251);
+    EcrireFichier(scene.T + "long.txt", long_);
+    DonnerAUtilisateur(scene.T + "long.txt", 0644);
+    const std::string message = CommeUtilisateur([&] {
+        DemandeExecution d = Demande(scene.T + "long.txt", scene.T + "partiel.KRV");
+        d.Partiel = true;
+        int appels = 0;
+        d.SurProgression = [&](std::uint64_t, std::uint64_t) {
+            if (++appels == 2)
+                throw EOperationAnnulee();
+        };
+        try {
+            ExecuterChiffrement(d);
+        } catch (const Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    });
+    EXPECT_EQ(message, "Opération annulée");
+    EXPECT_FALSE(test::Existe(scene.T + "FIN-CHIFFRE.KGL"));
+    ASSERT_TRUE(test::Existe(scene.T + "DEBUT.KGL"));
+    ExecuterDechiffrement(Demande(scene.T + "partiel.KRV", scene.T + "partiel.txt", scene.T + "DEBUT.KGL"));
+    const auto partiel = LireFichier(scene.T + "partiel.txt");
+    const auto& tout = long_;
+    ASSERT_FALSE(partiel.empty());
+    ASSERT_LT(partiel.size(), tout.size());
+    EXPECT_TRUE(std::equal(partiel.begin(), partiel.end(), tout.begin()));
+}
+
+// 8. Four runs at once into one folder, again and again: the sets left on
+// disk always come from one run, the last to commit them.
+class ConcurrenceTest : public ::testing::TestWithParam<std::tuple<Sens, Voie>> {
+protected:
+    static constexpr int Tours = 10, Runs = 4;
+    const std::vector<std::string> Extensions {".KGL", ".KEC", ".KPR"};
+
+    void SetUp() override
+    {
+        EcrireFichier(scene.T + "petit.txt", std::vector<std::uint8_t>(2000, 'p'));
+        DonnerAUtilisateur(scene.T + "petit.txt", 0644);
+    }
+
+    std::string Nom(const char* debut, int run, const char* fin) const
+    {
+        std::string nom = scene.T;
+        nom += debut;
+        nom += std::to_string(run);
+        return nom + fin;
+    }
+
+    std::vector<std::uint8_t> Jeu(const std::string& nom) const
+    {
+        std::vector<std::uint8_t> octets;
+        for (const std::string& ext : Extensions) {
+            const auto fichier = LireFichier(scene.T + nom + ext);
+            octets.insert(octets.end(), fichier.begin(), fichier.end());
+        }
+        return octets;
+    }
+
+    // Starts the four runs and waits for them all.
+    void Lancer(const std::vector<DemandeExecution>& demandes)
+    {
+        const auto [sens, voie] = GetParam();
+        std::vector<pid_t> pids;
+        for (const DemandeExecution& d : demandes) {
+            if (voie == Voie::LigneCommande) {
+                std::vector<std::string> arguments {scene.noxkrv, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer",
+                                                    d.Entree, "-o", d.Sortie};
+                if (!d.Grille.empty())
+                    arguments.insert(arguments.end(), {"-g", d.Grille});
+                pids.push_back(test::LancerProgramme(scene.bac.Commande(arguments), scene.T));
+            } else {
+                pids.push_back(test::DemarrerCommeUtilisateur([&d, sens = sens] {
+                    // A forked child starts from its parent's generator: each
+                    // draws its own sets, as separate programs would.
+                    test::SemerGenerateur(static_cast<std::uint32_t>(::getpid()));
+                    sens == Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
+                    return 0;
+                }));
+            }
+        }
+        for (pid_t pid : pids) {
+            int etat = 0;
+            ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
+            ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+        }
+    }
+
+    Scene scene;
+};
+
+TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
+{
+    std::vector<DemandeExecution> demandes;
+    std::vector<std::vector<std::uint8_t>> finaux; // for decryption: the final set each run must end on
+    if (std::get<0>(GetParam()) == Sens::Chiffrer) {
+        for (int i = 0; i < Runs; ++i)
+            demandes.push_back(Demande(scene.T + "petit.txt", Nom("c", i, ".KRV")));
+    } else {
+        for (int i = 0; i < Runs; ++i) {
+            TKRVGrille jeu;
+            jeu.Sauver(scene.T, "jeu" + std::to_string(i));
+            ExecuterChiffrement(Demande(scene.T + "petit.txt", Nom("c", i, ".KRV"), Nom("jeu", i, ".KGL")));
+            finaux.push_back(Jeu("FIN-CHIFFRE"));
+            for (const char* nom : {"c", "jeu"})
+                for (const std::string& ext : std::vector<std::string> {".KRV", ".KGL", ".KEC", ".KPR"})
+                    if (test::Existe(Nom(nom, i, ext.c_str())))
+                        DonnerAUtilisateur(Nom(nom, i, ext.c_str()), 0644);
+            demandes.push_back(Demande(Nom("c", i, ".KRV"), Nom("r", i, ".TXT"), Nom("jeu", i, ".KGL")));
+        }
+    }
+    for (const std::string& ext : Extensions)
+        if (test::Existe(scene.T + "FIN-CHIFFRE" + ext))
+            DonnerAUtilisateur(scene.T + "FIN-CHIFFRE" + ext, 0600);
+
+    for (int tour = 0; tour < Tours; ++tour) {
+        ASSERT_NO_FATAL_FAILURE(Lancer(demandes));
+        if (std::get<0>(GetParam()) == Sens::Dechiffrer) {
+            // FIN-DECHIFFRE is the whole final set of one of the four runs.
+            const auto fin = Jeu("FIN-DECHIFFRE");
+            EXPECT_NE(std::find(finaux.begin(), finaux.end(), fin), finaux.end()) << "tour " << tour;
+            continue;
+        }
+        // The DEBUT set decrypts one of the four cipher files, and that
+        // decryption ends on the FIN-CHIFFRE set left beside it.
+        int decryptes = 0;
+        for (int i = 0; i < Runs; ++i) {
+            const std::string rendu = scene.S + "rendu" + std::to_string(i);
+            try {
+                ExecuterDechiffrement(Demande(Nom("c", i, ".KRV"), rendu, scene.T + "DEBUT.KGL"));
+            } catch (const Exception&) {
+                continue;
+            }
+            if (LireFichier(rendu) != LireFichier(scene.T + "petit.txt"))
+                continue;
+            ++decryptes;
+            EXPECT_EQ(Jeu("FIN-DECHIFFRE"), Jeu("FIN-CHIFFRE")) << "tour " << tour;
+        }
+        EXPECT_GE(decryptes, 1) << "tour " << tour;
+    }
+    // Every file went to its own name: nothing else is left beside them.
+    for (const auto& e : fs::directory_iterator(scene.T)) {
+        EXPECT_EQ(e.path().filename().string().find_first_of(" ~"), std::string::npos) << e.path();
+        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    }
+}
+
+std::string NomConcurrence(const ::testing::TestParamInfo<std::tuple<Sens, Voie>>& p)
+{
+    return std::string(std::get<0>(p.param) == Sens::Chiffrer ? "Chiffrer" : "Dechiffrer")
+        + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
+                         ::testing::Combine(::testing::Values(Sens::Chiffrer, Sens::Dechiffrer),
+                                            ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
+                         NomConcurrence);
+
+// When a rename fails after others succeeded, the message says which files
+// are in place and which were left as they were.
+TEST(MiseEnPlaceTest, AHalfFailedCommitSaysWhatWasAndWasNotPutInPlace)
+{
+    test::DossierTemporaire d;
+    MiseEnPlace ensemble;
+    for (const char* nom : {"a", "b", "c"}) {
+        auto f = std::make_unique<FichierEcriture>(d / nom, Protection::Donnees);
+        f->Ecrire(reinterpret_cast<const std::uint8_t*>(nom), 1);
+        ensemble.Ajouter(std::move(f));
+    }
+    // A folder, not empty, where "b" goes: no rename can replace it.
+    fs::create_directories(d / "b/plein");
+    EXPECT_EQ(test::MessageDe([&] { ensemble.Valider(); }),
+              "Impossible d'écrire dans le fichier \"" + d / "b" + "\". C'est un dossier. Déjà mis en place : \""
+                  + d / "a" + "\". Laissés tels qu'ils étaient : \"" + d / "b" + "\", \"" + d / "c" + "\".");
+    EXPECT_EQ(LireFichier(d / "a"), std::vector<std::uint8_t> {'a'});
+    EXPECT_FALSE(test::Existe(d / "c"));
+}
+
+} // namespace
+} // namespace noxkrv
