@@ -71,19 +71,28 @@ public:
             Verifier();
     }
 
-    // The swaps walk the two segments with the steps that IndexSegment
-    // implies: in 8-bit arithmetic the k-th cell of a segment is its first
-    // cell plus k steps of 1 (a row), 16 (a column) or 0 (any other Sens).
+    // The swaps of the record, worked out once as pairs of positions. A record
+    // of at most 16 swaps (every record the grid makes itself) always runs
+    // 16: the ones past its Longueur swap cell 0 with itself, which changes
+    // nothing. A loop of fixed length has an exit the processor predicts,
+    // where one of Longueur turns would miss it on almost every byte.
     void Permuter(std::uint8_t valeur)
     {
         const Parcours& p = ParcoursDe(valeur);
-        const Marche a {p.DebutA, p.PasA};
-        const Marche b {p.DebutB, p.PasB};
-        if (p.Enrouler)
-            EchangerSegments<true>(a, b, p.Longueur);
-        else
-            EchangerSegments<false>(a, b, p.Longueur);
+        if (p.Longueur <= PairesFixes) [[likely]] {
+#pragma GCC unroll 16
+            for (unsigned k = 0; k < PairesFixes; ++k)
+                EchangerPositions(p.Paires[k][0], p.Paires[k][1]);
+            return;
+        }
+        const Marche a {p.Paires[0][0], p.PasA};
+        const Marche b {p.Paires[0][1], p.PasB};
+        EchangerSegments(a, b, p.Longueur);
     }
+
+    // Whether every value sits in exactly one cell, as the value-to-position
+    // index last found it.
+    bool EstPermutation() const { return permutation_; }
 
     // Raises EKRVException listing the missing and repeated values when the
     // grid is not a permutation of 0..255.
@@ -118,14 +127,17 @@ private:
         std::size_t Pas;
     };
 
+    static constexpr unsigned PairesFixes = 16;
+
     // The walk of one schedule record, worked out once and reused for as
     // long as the record's seven bytes stay the same: the schedule may be
     // loaded or changed at any time, and the key makes a stale walk
     // impossible.
     struct Parcours {
         std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
-        std::uint8_t DebutA = 0, PasA = 0, DebutB = 0, PasB = 0, Longueur = 0;
-        bool Enrouler = false;
+        // Paires[k]: the positions of swap k, (0, 0) past Longueur.
+        std::uint8_t Paires[PairesFixes][2] = {};
+        std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
     };
 
     static std::uint64_t CleDe(const TPermutation& record)
@@ -148,26 +160,17 @@ private:
     static Marche MarcheSegment(const TSegment& segment);
     static void Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle);
 
-    // n swaps along two segments, two per turn of the loop.
-    template <bool Enrouler>
+    // n swaps along two segments, in 8-bit arithmetic: a walk that passes
+    // position 255 goes on at 0. Only records of a loaded schedule longer
+    // than PairesFixes come here.
     void EchangerSegments(Marche a, Marche b, unsigned n)
     {
         std::size_t pa = a.Debut;
         std::size_t pb = b.Debut;
-        auto suivant = [&] {
+        for (; n != 0; --n) {
             EchangerPositions(pa, pb);
-            pa += a.Pas;
-            pb += b.Pas;
-            if constexpr (Enrouler) {
-                pa &= 0xFFu;
-                pb &= 0xFFu;
-            }
-        };
-        if (n & 1u)
-            suivant();
-        for (n /= 2; n != 0; --n) {
-            suivant();
-            suivant();
+            pa = (pa + a.Pas) & 0xFFu;
+            pb = (pb + b.Pas) & 0xFFu;
         }
     }
 

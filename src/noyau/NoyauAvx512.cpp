@@ -1,0 +1,230 @@
+// The AVX-512 kernel (with VBMI): the same encoder and decoder loops as the
+// portable kernel, on a grid held in registers for the length of a chunk.
+//
+// What it computes. For a fixed schedule record, Permuter(v) is a fixed
+// permutation of the 256 positions: after it, cell i holds what cell
+// Directe[v][i] held before. Both tables are worked out by applying the
+// record's exact swap sequence (IndexSegment, in order, Longueur times) to
+// the identity, so any record, overlapping or wrapping segments and any
+// Sens included, gives the same permutation as the swaps themselves. The
+// exchange of step 2 swaps positions p (where v sits) and q (its partner), a
+// permutation t of positions; the whole step is then
+//     cells'[i] = cells[t(Directe[v][i])]
+//     positions'[u] = Inverse[v][t(positions[u])]
+// where Inverse[v] is the inverse of Directe[v]. Applying t to a vector of
+// positions is two compares and two masked moves (when p = q both masks are
+// the same and the value stays p); looking a vector of 256 indices up in a
+// table of 256 bytes held in four registers is two two-table byte permutes
+// (VPERMI2B) and a blend on the index's top bit. Every operation is exact
+// byte arithmetic, so the registers hold the grid and its value-to-position
+// index exactly as the swaps would leave them.
+//
+// Where it cannot follow. The position index in registers is only an index
+// on a grid that is a permutation; a chunk that starts on any other grid (a
+// loaded invalid set) runs on the portable kernel, and since a step only
+// swaps cells such a grid stays invalid for the whole run. On a valid grid
+// no step can fail, and secure mode's test that every cell holds a distinct
+// value is cells[positions[u]] = u for every u (which only a permutation
+// satisfies), four lookups and four compares; were it ever to fail, the grid
+// goes back to memory and the literal check raises its exact message.
+//
+// The grid goes back to the engine's TKRVGrille when the chunk ends, on
+// every path, errors included, so that a caller never sees the registers.
+#include <immintrin.h>
+
+#include <cstring>
+#include <memory>
+
+#include "grid/KRVGrille.hpp"
+#include "noyau/Noyau.hpp"
+#include "platform/Exception.hpp"
+#include "random/IARand.hpp"
+#include "random/KRVTools.hpp"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vbmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vbmi")
+#endif
+
+#include "decrypt/LectureFenetre.hpp"
+#include "encrypt/CodageBloc.hpp"
+
+namespace noxkrv::noyau_avx512 {
+namespace {
+
+// Directe and Inverse of every record of one schedule, kept for as long as
+// the schedule's bytes stay the same.
+struct TablesPermutations {
+    alignas(64) std::uint8_t Directe[256][256];
+    alignas(64) std::uint8_t Inverse[256][256];
+    TPermutation Liste[256];
+    bool Pretes = false;
+};
+
+const TablesPermutations& TablesDe(const TKRVPermutations& permutations)
+{
+    static thread_local std::unique_ptr<TablesPermutations> tables;
+    if (!tables)
+        tables = std::make_unique<TablesPermutations>();
+    TablesPermutations& t = *tables;
+    if (t.Pretes && std::memcmp(t.Liste, permutations.Liste, sizeof t.Liste) == 0)
+        return t;
+    std::memcpy(t.Liste, permutations.Liste, sizeof t.Liste);
+    for (unsigned v = 0; v < 256; ++v) {
+        std::uint8_t* directe = t.Directe[v];
+        for (unsigned i = 0; i < 256; ++i)
+            directe[i] = static_cast<std::uint8_t>(i);
+        const TPermutation& record = t.Liste[v];
+        for (unsigned k = 0; k < record.Longueur; ++k) {
+            const std::uint8_t a = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
+            const std::uint8_t b = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
+            const std::uint8_t da = directe[a];
+            directe[a] = directe[b];
+            directe[b] = da;
+        }
+        for (unsigned i = 0; i < 256; ++i)
+            t.Inverse[v][directe[i]] = static_cast<std::uint8_t>(i);
+    }
+    t.Pretes = true;
+    return t;
+}
+
+struct Quatre {
+    __m512i R[4];
+};
+
+inline Quatre Charger(const std::uint8_t* octets)
+{
+    return {{_mm512_loadu_si512(octets), _mm512_loadu_si512(octets + 64), _mm512_loadu_si512(octets + 128),
+             _mm512_loadu_si512(octets + 192)}};
+}
+
+inline void Ranger(const Quatre& q, std::uint8_t* octets)
+{
+    for (int j = 0; j < 4; ++j)
+        _mm512_storeu_si512(octets + 64 * j, q.R[j]);
+}
+
+// table[index] for 64 indices 0..255: bit 6 picks the register of a pair,
+// bit 7 the pair.
+inline __m512i Chercher(const Quatre& table, __m512i index)
+{
+    const __m512i bas = _mm512_permutex2var_epi8(table.R[0], index, table.R[1]);
+    const __m512i haut = _mm512_permutex2var_epi8(table.R[2], index, table.R[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), bas, haut);
+}
+
+// t(x) for every byte x: p and q exchanged, every other position kept.
+inline __m512i Echanger(__m512i x, __m512i p, __m512i q)
+{
+    const __mmask64 estP = _mm512_cmpeq_epi8_mask(x, p);
+    const __mmask64 estQ = _mm512_cmpeq_epi8_mask(x, q);
+    return _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, estP, q), estQ, p);
+}
+
+class GrilleAvx512 {
+public:
+    GrilleAvx512(TKRVGrille& grille)
+        : grille_(grille)
+        , tables_(TablesDe(*grille.Permutations))
+        , partenaires_(grille.Echange->Table)
+        , securise_(grille.Securise)
+    {
+        std::memcpy(cellules_, grille.Cases(), sizeof cellules_);
+        for (unsigned v = 0; v < 256; ++v)
+            positions_[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+        c_ = Charger(cellules_);
+        p_ = Charger(positions_);
+        for (int j = 0; j < 4; ++j) {
+            alignas(64) std::uint8_t suite[64];
+            for (int i = 0; i < 64; ++i)
+                suite[i] = static_cast<std::uint8_t>(64 * j + i);
+            rang_.R[j] = _mm512_load_si512(suite);
+        }
+    }
+
+    // The grid back into the engine, on every way out of the chunk.
+    ~GrilleAvx512() { grille_.DefinirCases(cellules_, sizeof cellules_); }
+
+    GrilleAvx512(const GrilleAvx512&) = delete;
+    GrilleAvx512& operator=(const GrilleAvx512&) = delete;
+
+    unsigned Position(std::uint8_t valeur) const { return positions_[valeur]; }
+    std::uint8_t Cellule(unsigned position) const { return cellules_[position]; }
+
+    // The state step of `valeur`, which sits at `position`.
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
+        const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
+        const Quatre inverse = Charger(tables_.Inverse[valeur]);
+        const std::uint8_t* directe = tables_.Directe[valeur];
+        Quatre c, pos;
+        for (int j = 0; j < 4; ++j) {
+            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(directe + 64 * j), p, q));
+            pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
+        }
+        c_ = c;
+        p_ = pos;
+        Ranger(c_, cellules_);
+        Ranger(p_, positions_);
+        if (securise_)
+            Verifier();
+    }
+
+private:
+    void Verifier()
+    {
+        __mmask64 faux = 0;
+        for (int j = 0; j < 4; ++j)
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), rang_.R[j]);
+        if (faux == 0) [[likely]]
+            return;
+        grille_.DefinirCases(cellules_, sizeof cellules_);
+        grille_.Verifier(); // raises, with the lists of the literal check
+        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+    }
+
+    TKRVGrille& grille_;
+    const TablesPermutations& tables_;
+    const std::uint8_t* partenaires_;
+    const bool securise_;
+    Quatre c_, p_, rang_;
+    alignas(64) std::uint8_t cellules_[256];
+    alignas(64) std::uint8_t positions_[256];
+};
+
+void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    if (!grille.EstPermutation()) {
+        noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
+        return;
+    }
+    GrilleAvx512 vue(grille);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+}
+
+void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
+                std::uint8_t* clairs, std::size_t& decodes)
+{
+    if (!grille.EstPermutation()) {
+        noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
+        return;
+    }
+    GrilleAvx512 vue(grille);
+    lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+}
+
+} // namespace
+
+const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
+
+} // namespace noxkrv::noyau_avx512
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
