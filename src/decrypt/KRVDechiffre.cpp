@@ -1,5 +1,7 @@
 #include "decrypt/KRVDechiffre.hpp"
 
+#include "decrypt/LectureFenetre.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -152,9 +154,31 @@ bool TKRVDechiffre::EstDoubleEncadre(TCoordonnees co, std::uint8_t& ligne, std::
     return true;
 }
 
+// The literal decoder of one window: the recognisers tried one after the
+// other. DechiffrerBloc keeps it as the reference that the kernels' loops
+// (decrypt/LectureFenetre.hpp) must match.
 std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur)
 {
-    return noyau_portable::DecoderFenetre(*this, fenetre, longueur);
+    // Coordonnees of each byte, split at once into its row and column.
+    TCoordonnees co;
+    for (std::size_t i = 0; i < TailleFenetre; ++i) {
+        const std::uint16_t p = Position(fenetre[i]);
+        co.Lignes[i] = static_cast<std::uint8_t>(p >> 4);
+        co.Colonnes[i] = static_cast<std::uint8_t>(p & 15);
+    }
+    std::uint8_t ligne = 0;
+    std::uint8_t colonne = 0;
+    if (EstCroix(co, ligne, colonne) || EstEncadre(co, ligne, colonne))
+        longueur = 2;
+    else if (EstSuite(co, ligne, colonne))
+        longueur = 3;
+    else if (EstDoubleCroix(co, ligne, colonne) || EstDoubleEncadre(co, ligne, colonne))
+        longueur = 4;
+    else
+        lecture::ErreurPhase();
+    const std::uint8_t clair = Cellule(ligne, colonne);
+    Evoluer(clair);
+    return clair;
 }
 
 std::uint8_t TKRVDechiffre::DechiffrerBloc(const TBlocChiffre& fenetre, std::uint8_t& longueur)

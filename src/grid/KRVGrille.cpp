@@ -114,6 +114,7 @@ void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t
     p.PasA = static_cast<std::uint8_t>(a.Pas);
     p.PasB = static_cast<std::uint8_t>(b.Pas);
     p.Longueur = record.Longueur;
+    p.Groupes = static_cast<std::uint8_t>((record.Longueur + 3u) / 4u);
     for (unsigned k = 0; k < PairesFixes; ++k) {
         const bool dansLeRecord = k < record.Longueur;
         p.Paires[k][0] = dansLeRecord ? IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k)) : 0;

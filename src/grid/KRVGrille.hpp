@@ -71,18 +71,23 @@ public:
             Verifier();
     }
 
-    // The swaps of the record, worked out once as pairs of positions. A record
-    // of at most 16 swaps (every record the grid makes itself) always runs
-    // 16: the ones past its Longueur swap cell 0 with itself, which changes
-    // nothing. A loop of fixed length has an exit the processor predicts,
-    // where one of Longueur turns would miss it on almost every byte.
+    // The swaps of the record, worked out once as pairs of positions, run by
+    // groups of four: the swaps past Longueur, up to the end of its last
+    // group, swap cell 0 with itself, which changes nothing. A loop of at
+    // most four turns costs the processor one missed prediction where one
+    // of Longueur turns (or of Longueur / 2) would miss more, and the
+    // padding costs fewer instructions than a fixed 16 swaps.
     void Permuter(std::uint8_t valeur)
     {
         const Parcours& p = ParcoursDe(valeur);
         if (p.Longueur <= PairesFixes) [[likely]] {
-#pragma GCC unroll 16
-            for (unsigned k = 0; k < PairesFixes; ++k)
-                EchangerPositions(p.Paires[k][0], p.Paires[k][1]);
+            const std::uint8_t (*paire)[2] = p.Paires;
+            for (unsigned g = p.Groupes; g != 0; --g, paire += 4) {
+                EchangerPositions(paire[0][0], paire[0][1]);
+                EchangerPositions(paire[1][0], paire[1][1]);
+                EchangerPositions(paire[2][0], paire[2][1]);
+                EchangerPositions(paire[3][0], paire[3][1]);
+            }
             return;
         }
         const Marche a {p.Paires[0][0], p.PasA};
@@ -138,6 +143,7 @@ private:
         // Paires[k]: the positions of swap k, (0, 0) past Longueur.
         std::uint8_t Paires[PairesFixes][2] = {};
         std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
+        std::uint8_t Groupes = 0; // of four swaps: Longueur / 4 rounded up
     };
 
     static std::uint64_t CleDe(const TPermutation& record)

@@ -47,8 +47,6 @@ const TFonctionsNoyau& FonctionsNoyau(TNoyau resolu);
 
 namespace noyau_portable {
 extern const TFonctionsNoyau Fonctions;
-// One window, for TKRVDechiffre::DechiffrerBloc.
-std::uint8_t DecoderFenetre(TKRVGrille& grille, const std::uint8_t* fenetre, std::uint8_t& longueur);
 } // namespace noyau_portable
 
 namespace noyau_avx512 {

@@ -36,10 +36,4 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
 
 const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
 
-std::uint8_t DecoderFenetre(TKRVGrille& grille, const std::uint8_t* fenetre, std::uint8_t& longueur)
-{
-    GrillePortable vue {grille};
-    return lecture::DecoderFenetre(vue, lecture::TablesFenetre(), fenetre, longueur);
-}
-
 } // namespace noxkrv::noyau_portable
