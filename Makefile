@@ -17,7 +17,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire clean
+.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire bench-pairs clean
 
 all: build
 
@@ -66,6 +66,11 @@ bench: build
 # pipes, about two minutes): it must stay flat.
 bench-memoire: build
 	bash bench/memoire.sh $(BUILD)/noxkrv
+
+# noxkrv against gpg (AES-256, compression off) on 64 MiB of random bytes,
+# runs alternating, the median ratio of times (PAIRES=5 by default).
+bench-pairs: build
+	bash scripts/bench-pairs.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -36,9 +36,9 @@ std::unique_ptr<TTablesFenetre> Construire()
             t->MilieuMasque[cle] = ligne == 0 ? 0x0Fu : 0xF0u;
         }
         if (dl == 0 && TKRVDechiffre::Distance(0, dc) == 1)
-            drapeaux |= PasLigne;
+            drapeaux |= PasLigne | PasLigneCroise;
         if (dc == 0 && TKRVDechiffre::Distance(0, dl) == 1)
-            drapeaux |= PasColonne;
+            drapeaux |= PasColonne | PasColonneCroise;
         if (dl == 0)
             drapeaux |= MemeLigne;
         if (dc == 0)

@@ -77,27 +77,31 @@ public:
     // most four turns costs the processor one missed prediction where one
     // of Longueur turns (or of Longueur / 2) would miss more, and the
     // padding costs fewer instructions than a fixed 16 swaps.
-    void Permuter(std::uint8_t valeur)
-    {
-        const Parcours& p = ParcoursDe(valeur);
-        if (p.Longueur <= PairesFixes) [[likely]] {
-            const std::uint8_t (*paire)[2] = p.Paires;
-            for (unsigned g = p.Groupes; g != 0; --g, paire += 4) {
-                EchangerPositions(paire[0][0], paire[0][1]);
-                EchangerPositions(paire[1][0], paire[1][1]);
-                EchangerPositions(paire[2][0], paire[2][1]);
-                EchangerPositions(paire[3][0], paire[3][1]);
-            }
-            return;
-        }
-        const Marche a {p.Paires[0][0], p.PasA};
-        const Marche b {p.Paires[0][1], p.PasB};
-        EchangerSegments(a, b, p.Longueur);
-    }
+    void Permuter(std::uint8_t valeur) { Permuter(ParcoursDe(valeur)); }
 
     // Whether every value sits in exactly one cell, as the value-to-position
     // index last found it.
     bool EstPermutation() const { return permutation_; }
+
+    // For the kernels' loops (see noyau/), which run on a grid that is a
+    // permutation, with a schedule that does not change while they run: the
+    // walks of all records worked out once, then steps that neither look the
+    // position up again nor check the walk.
+    void PreparerParcours()
+    {
+        for (unsigned v = 0; v < 256; ++v)
+            ParcoursDe(static_cast<std::uint8_t>(v));
+    }
+    // position_[valeur], trusted: only on a permutation.
+    std::uint8_t PositionConnue(std::uint8_t valeur) const { return position_[valeur]; }
+    // Evoluer(valeur) where `valeur` sits at `position`, after PreparerParcours.
+    void EvoluerEnPosition(std::uint8_t valeur, std::uint8_t position)
+    {
+        EchangerPositions(position, Echange->Partenaire(valeur));
+        Permuter(parcours_[valeur]);
+        if (Securise)
+            Verifier();
+    }
 
     // Raises EKRVException listing the missing and repeated values when the
     // grid is not a permutation of 0..255.
@@ -161,6 +165,29 @@ private:
         if (p.Cle != cle)
             Preparer(p, record, cle);
         return p;
+    }
+
+    // The swaps of the record, worked out once as pairs of positions, run by
+    // groups of four: the swaps past Longueur, up to the end of its last
+    // group, swap cell 0 with itself, which changes nothing. A loop of at
+    // most four turns costs the processor one missed prediction where one
+    // of Longueur turns (or of Longueur / 2) would miss more, and the
+    // padding costs fewer instructions than a fixed 16 swaps.
+    void Permuter(const Parcours& p)
+    {
+        if (p.Longueur <= PairesFixes) [[likely]] {
+            const std::uint8_t (*paire)[2] = p.Paires;
+            for (unsigned g = p.Groupes; g != 0; --g, paire += 4) {
+                EchangerPositions(paire[0][0], paire[0][1]);
+                EchangerPositions(paire[1][0], paire[1][1]);
+                EchangerPositions(paire[2][0], paire[2][1]);
+                EchangerPositions(paire[3][0], paire[3][1]);
+            }
+            return;
+        }
+        const Marche a {p.Paires[0][0], p.PasA};
+        const Marche b {p.Paires[0][1], p.PasB};
+        EchangerSegments(a, b, p.Longueur);
     }
 
     static Marche MarcheSegment(const TSegment& segment);

@@ -9,27 +9,55 @@
 namespace noxkrv::noyau_portable {
 namespace {
 
+// On a grid that is a permutation (as every loaded set is) the view trusts
+// the value-to-position index and the walks prepared for the chunk; on any
+// other it goes through Position and Evoluer, which scan as the literal
+// steps do. A step only swaps cells, so what holds when a chunk starts holds
+// to its end.
+template <bool Permutation>
 struct GrillePortable {
     TKRVGrille& Grille;
 
-    unsigned Position(std::uint8_t valeur) const { return Grille.Position(valeur); }
+    unsigned Position(std::uint8_t valeur) const
+    {
+        if constexpr (Permutation)
+            return Grille.PositionConnue(valeur);
+        else
+            return Grille.Position(valeur);
+    }
     std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
-    // The grid looks the position up itself: on an invalid grid the first
-    // cell that holds the value is not always the one the block named.
-    void Evoluer(std::uint8_t valeur, unsigned) { Grille.Evoluer(valeur); }
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        if constexpr (Permutation)
+            Grille.EvoluerEnPosition(valeur, static_cast<std::uint8_t>(position));
+        else
+            Grille.Evoluer(valeur); // the first cell that holds the value, which may differ
+    }
 };
+
+// Runs `boucle` on the view that fits the grid.
+template <class Boucle>
+void SurLaVue(TKRVGrille& grille, Boucle boucle)
+{
+    if (grille.EstPermutation()) {
+        grille.PreparerParcours();
+        GrillePortable<true> vue {grille};
+        boucle(vue);
+    } else {
+        GrillePortable<false> vue {grille};
+        boucle(vue);
+    }
+}
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
-    GrillePortable vue {grille};
-    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    SurLaVue(grille, [&](auto& vue) { codage::ChiffrerMorceau(vue, clairs, n, sortie); });
 }
 
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
                 std::uint8_t* clairs, std::size_t& decodes)
 {
-    GrillePortable vue {grille};
-    lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    SurLaVue(grille, [&](auto& vue) { lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes); });
 }
 
 } // namespace
