@@ -5,7 +5,8 @@
 // tables made once from the recognisers themselves; the first that accepts
 // is then picked by its index.
 //
-// A grid view `Grille` gives Position(valeur), Cellule(position) and
+// A grid view `Grille` gives Positions4(valeurs) and Cellules4(positions),
+// four lookups at once (byte i of the word for byte i), and
 // Evoluer(valeur, position). Everything here has internal linkage, so that a
 // kernel compiled for other instructions keeps its copy to itself.
 #include <cstddef>
@@ -46,44 +47,23 @@ const TTablesFenetre& TablesFenetre();
 [[noreturn]] void ErreurPhase();
 [[noreturn]] void ErreurTronque();
 
-// The keys of the pairs (0, 1), (1, 2), (2, 3) and (0, 2) at once, one per
-// byte: rows and columns subtracted lane by lane, modulo 16, with no borrow
-// from one lane into the next.
-static inline std::uint32_t Cles(std::uint32_t p, std::uint32_t q)
+// The key of one pair (see Paires).
+static inline unsigned Cle(unsigned a, unsigned b)
 {
-    constexpr std::uint32_t Hauts = 0xF0F0F0F0u, Bas = 0x0F0F0F0Fu, Signes = 0x80808080u;
-    const std::uint32_t qh = q & Hauts, ph = p & Hauts;
-    const std::uint32_t lignes = ((qh | Signes) - (ph & ~Signes)) ^ ((qh ^ ~ph) & Signes);
-    const std::uint32_t colonnes = ((q & Bas) | 0x10101010u) - (p & Bas);
-    return (lignes & Hauts) | (colonnes & Bas);
+    return ((b - (a & 0xF0u)) & 0xF0u) | ((b - a) & 0x0Fu);
 }
 
-// Recognises the block at the front of four window bytes, steps the grid
-// with its plain byte and returns it; `longueur` gets the block's length.
-template <class Grille>
-static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& t, const std::uint8_t* fenetre,
-                                          std::uint8_t& longueur)
+// The position that EstSuite, EstDoubleCroix or EstDoubleEncadre gives, the
+// first of them that accepts, for a window whose first two cells are neither
+// a Croix nor an Encadre; 256 when none accepts. No branch: each
+// recogniser's answer is a bit that says whether it accepts and the
+// position it gives.
+static inline unsigned TroisDerniers(const TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
+                                     unsigned f01, std::uint8_t& longueur)
 {
-    const unsigned p0 = grille.Position(fenetre[0]);
-    const unsigned p1 = grille.Position(fenetre[1]);
-    const unsigned p2 = grille.Position(fenetre[2]);
-    const unsigned p3 = grille.Position(fenetre[3]);
-    const std::uint32_t cles = Cles(p0 | p1 << 8 | p2 << 16 | p0 << 24, p1 | p2 << 8 | p3 << 16 | p2 << 24);
-    const unsigned k01 = cles & 0xFFu;
-    const unsigned f01 = t.Paires[k01];
-    const unsigned f12 = t.Paires[(cles >> 8) & 0xFFu];
-    const unsigned f23 = t.Paires[(cles >> 16) & 0xFFu];
-    const unsigned f02 = t.Paires[cles >> 24];
-
-    // Each recogniser's answer, computed without a branch: a bit that says
-    // whether it accepts, and the position it gives.
-    // EstCroix: (r0, c1).
-    const unsigned croix = f01 & Croix;
-    const unsigned enCroix = (p0 & 0xF0u) | (p1 & 0x0Fu);
-    // EstEncadre: the middle of the pair.
-    const unsigned encadre = f01 & Encadre;
-    const unsigned m = t.MilieuMasque[k01];
-    const unsigned auMilieu = (p0 & ~m) | ((p0 + t.MilieuDecalage[k01]) & m);
+    const unsigned f12 = t.Paires[Cle(p1, p2)];
+    const unsigned f23 = t.Paires[Cle(p2, p3)];
+    const unsigned f02 = t.Paires[Cle(p0, p2)];
     // EstSuite: both pairs steps of 1 along the same row or column; (r0, c0).
     // (x + 12) >> 4 is 1 for x = 4, 8 or 12 and 0 for x = 0.
     const unsigned suite = ((f01 & f12 & (PasLigne | PasColonne)) + 12) >> 4;
@@ -106,18 +86,48 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
     // Where the centre goes: the column of one row, else the row unless r0 = r1.
     static constexpr std::uint8_t OuCentre[4] = {0xF0, 0x0F, 0x00, 0x0F};
     const unsigned ou = OuCentre[(egales & 1u) | r0r1 << 1];
-    const unsigned enDoubleEncadre = (p0 & ~ou) | ((etalement & 15u) * 0x11u & ou);
+    const unsigned enDoubleEncadre = (p0 & ~ou & 0xFFu) | ((etalement & 15u) * 0x11u & ou);
 
-    const unsigned acceptes = croix | encadre | suite << 2 | doubleCroix << 3 | doubleEncadre << 4;
-    if (acceptes == 0) [[unlikely]]
-        ErreurPhase();
-    const unsigned premier = static_cast<unsigned>(__builtin_ctz(acceptes));
-    const std::uint64_t positions = (enCroix & 0xFFu) | (auMilieu & 0xFFu) << 8 | std::uint64_t {p0} << 16
-                                    | std::uint64_t {enDoubleCroix} << 24 | std::uint64_t {enDoubleEncadre & 0xFFu} << 32;
-    static constexpr std::uint8_t Longueurs[5] = {2, 2, 3, 4, 4};
-    const unsigned position = static_cast<unsigned>(positions >> (8 * premier)) & 0xFFu;
+    // The first that accepts; bit 3 stands for none.
+    const unsigned premier = static_cast<unsigned>(__builtin_ctz(suite | doubleCroix << 1 | doubleEncadre << 2 | 8u));
+    static constexpr std::uint8_t Longueurs[4] = {3, 4, 4, 0};
     longueur = Longueurs[premier];
-    const std::uint8_t clair = grille.Cellule(position);
+    const std::uint64_t positions = std::uint64_t {p0} | std::uint64_t {enDoubleCroix} << 16
+                                    | std::uint64_t {enDoubleEncadre} << 32 | std::uint64_t {256} << 48;
+    return static_cast<unsigned>(positions >> (16 * premier)) & 0xFFFFu;
+}
+
+// Recognises the block at the front of four window bytes, steps the grid
+// with its plain byte and returns it; `longueur` gets the block's length.
+// The four bytes are looked up first, as the literal decoder does (on an
+// invalid grid a lookup may fail). One branch, on whether the first two
+// cells make a Croix or an Encadre: the two-byte blocks, two in five, need
+// nothing more, and the others are worked out without a branch.
+template <class Grille>
+static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& t, const std::uint8_t* fenetre,
+                                          std::uint8_t& longueur)
+{
+    const std::uint32_t octets = fenetre[0] | fenetre[1] << 8 | fenetre[2] << 16 | std::uint32_t {fenetre[3]} << 24;
+    const std::uint32_t positions = grille.Positions4(octets);
+    const unsigned p0 = positions & 0xFFu;
+    const unsigned p1 = (positions >> 8) & 0xFFu;
+    const unsigned p2 = (positions >> 16) & 0xFFu;
+    const unsigned p3 = positions >> 24;
+    const unsigned k01 = Cle(p0, p1);
+    const unsigned f01 = t.Paires[k01];
+    unsigned position;
+    if (f01 & (Croix | Encadre)) {
+        // EstCroix: (r0, c1); EstEncadre: the middle of the pair.
+        const unsigned m = (f01 & Croix) ? 0x0Fu : t.MilieuMasque[k01];
+        const unsigned d = (f01 & Croix) ? p1 - p0 : t.MilieuDecalage[k01];
+        position = ((p0 & ~m) | ((p0 + d) & m)) & 0xFFu;
+        longueur = 2;
+    } else {
+        position = TroisDerniers(t, p0, p1, p2, p3, f01, longueur);
+        if (position > 255) [[unlikely]]
+            ErreurPhase();
+    }
+    const std::uint8_t clair = static_cast<std::uint8_t>(grille.Cellules4(position));
     grille.Evoluer(clair, position);
     return clair;
 }

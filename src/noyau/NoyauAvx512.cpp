@@ -124,6 +124,20 @@ inline __m512i Echanger(__m512i x, __m512i p, __m512i q)
     return _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, estP, q), estQ, p);
 }
 
+// Four byte lanes of a word as the first lanes of an index vector, and back.
+inline __m512i Index(std::uint32_t quatre)
+{
+    return _mm512_maskz_set1_epi32(1, static_cast<int>(quatre));
+}
+
+inline std::uint32_t Mot(__m512i octets)
+{
+    return static_cast<std::uint32_t>(_mm512_cvtsi512_si32(octets));
+}
+
+// The grid and its value-to-position index live in registers for the whole
+// chunk; the encoder and decoder read them with the same lookups, four
+// lanes at a time, and nothing goes through memory between two steps.
 class GrilleAvx512 {
 public:
     GrilleAvx512(TKRVGrille& grille)
@@ -132,27 +146,22 @@ public:
         , partenaires_(grille.Echange->Table)
         , securise_(grille.Securise)
     {
-        std::memcpy(cellules_, grille.Cases(), sizeof cellules_);
+        alignas(64) std::uint8_t positions[256];
         for (unsigned v = 0; v < 256; ++v)
-            positions_[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
-        c_ = Charger(cellules_);
-        p_ = Charger(positions_);
-        for (int j = 0; j < 4; ++j) {
-            alignas(64) std::uint8_t suite[64];
-            for (int i = 0; i < 64; ++i)
-                suite[i] = static_cast<std::uint8_t>(64 * j + i);
-            rang_.R[j] = _mm512_load_si512(suite);
-        }
+            positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+        c_ = Charger(grille.Cases());
+        p_ = Charger(positions);
     }
 
     // The grid back into the engine, on every way out of the chunk.
-    ~GrilleAvx512() { grille_.DefinirCases(cellules_, sizeof cellules_); }
+    ~GrilleAvx512() { Rendre(); }
 
     GrilleAvx512(const GrilleAvx512&) = delete;
     GrilleAvx512& operator=(const GrilleAvx512&) = delete;
 
-    unsigned Position(std::uint8_t valeur) const { return positions_[valeur]; }
-    std::uint8_t Cellule(unsigned position) const { return cellules_[position]; }
+    unsigned Position(std::uint8_t valeur) const { return Positions4(valeur) & 0xFFu; }
+    std::uint32_t Positions4(std::uint32_t valeurs) const { return Mot(Chercher(p_, Index(valeurs))); }
+    std::uint32_t Cellules4(std::uint32_t positions) const { return Mot(Chercher(c_, Index(positions))); }
 
     // The state step of `valeur`, which sits at `position`.
     void Evoluer(std::uint8_t valeur, unsigned position)
@@ -168,8 +177,6 @@ public:
         }
         c_ = c;
         p_ = pos;
-        Ranger(c_, cellules_);
-        Ranger(p_, positions_);
         if (securise_)
             Verifier();
     }
@@ -179,21 +186,36 @@ private:
     {
         __mmask64 faux = 0;
         for (int j = 0; j < 4; ++j)
-            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), rang_.R[j]);
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), _mm512_load_si512(Rang + 64 * j));
         if (faux == 0) [[likely]]
             return;
-        grille_.DefinirCases(cellules_, sizeof cellules_);
+        Rendre();
         grille_.Verifier(); // raises, with the lists of the literal check
         throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
     }
+
+    void Rendre()
+    {
+        alignas(64) std::uint8_t cellules[256];
+        Ranger(c_, cellules);
+        grille_.DefinirCases(cellules, sizeof cellules);
+    }
+
+    // 0, 1, ... 255: the index of the identity.
+    alignas(64) static constexpr std::uint8_t Rang[256] = {
+#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
+        NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
+        NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
+        NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
+        NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
+#undef NOXKRV_SEIZE
+    };
 
     TKRVGrille& grille_;
     const TablesPermutations& tables_;
     const std::uint8_t* partenaires_;
     const bool securise_;
-    Quatre c_, p_, rang_;
-    alignas(64) std::uint8_t cellules_[256];
-    alignas(64) std::uint8_t positions_[256];
+    Quatre c_, p_;
 };
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)

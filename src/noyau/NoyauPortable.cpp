@@ -25,7 +25,21 @@ struct GrillePortable {
         else
             return Grille.Position(valeur);
     }
-    std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
+    // Byte i of the result: the position of byte i of `valeurs`, looked up in
+    // the order 0 to 3.
+    std::uint32_t Positions4(std::uint32_t valeurs) const
+    {
+        std::uint32_t positions = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            positions |= Position(static_cast<std::uint8_t>(valeurs >> (8 * i))) << (8 * i);
+        return positions;
+    }
+    std::uint32_t Cellules4(std::uint32_t positions) const
+    {
+        const std::uint8_t* cases = Grille.Cases();
+        return cases[positions & 0xFFu] | cases[(positions >> 8) & 0xFFu] << 8 | cases[(positions >> 16) & 0xFFu] << 16
+               | std::uint32_t {cases[positions >> 24]} << 24;
+    }
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         if constexpr (Permutation)
