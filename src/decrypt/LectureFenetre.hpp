@@ -5,9 +5,8 @@
 // tables made once from the recognisers themselves; the first that accepts
 // is then picked by its index.
 //
-// A grid view `Grille` gives Positions4(valeurs) and Cellules4(positions),
-// four lookups at once (byte i of the word for byte i), and
-// Evoluer(valeur, position). Everything here has internal linkage, so that a
+// A grid view `Grille` gives Positions4(valeurs, positions), the positions
+// of four values, Cellule(position) and Evoluer(valeur, position). Everything here has internal linkage, so that a
 // kernel compiled for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
@@ -107,12 +106,9 @@ template <class Grille>
 static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& t, const std::uint8_t* fenetre,
                                           std::uint8_t& longueur)
 {
-    const std::uint32_t octets = fenetre[0] | fenetre[1] << 8 | fenetre[2] << 16 | std::uint32_t {fenetre[3]} << 24;
-    const std::uint32_t positions = grille.Positions4(octets);
-    const unsigned p0 = positions & 0xFFu;
-    const unsigned p1 = (positions >> 8) & 0xFFu;
-    const unsigned p2 = (positions >> 16) & 0xFFu;
-    const unsigned p3 = positions >> 24;
+    unsigned positions[4];
+    grille.Positions4(fenetre, positions);
+    const unsigned p0 = positions[0], p1 = positions[1], p2 = positions[2], p3 = positions[3];
     const unsigned k01 = Cle(p0, p1);
     const unsigned f01 = t.Paires[k01];
     unsigned position;
@@ -127,7 +123,7 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
         if (position > 255) [[unlikely]]
             ErreurPhase();
     }
-    const std::uint8_t clair = static_cast<std::uint8_t>(grille.Cellules4(position));
+    const std::uint8_t clair = grille.Cellule(position);
     grille.Evoluer(clair, position);
     return clair;
 }
@@ -141,7 +137,6 @@ static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets,
                                      bool dernier, std::uint8_t* clairs, std::size_t& decodes)
 {
     const TTablesFenetre& t = TablesFenetre();
-    const std::size_t reserve = dernier ? 1 : 4;
     // Counters in registers, handed back on every way out.
     struct Compteurs {
         std::size_t& Debut;
@@ -153,10 +148,19 @@ static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets,
             Decodes = decodes;
         }
     } n {debut, decodes, debut, decodes};
-    while (fin - n.debut >= reserve) {
+    if (!dernier) {
+        // Four bytes or more ahead: every block lies within them.
+        while (fin - n.debut >= 4) {
+            std::uint8_t longueur = 0;
+            clairs[n.decodes++] = DecoderFenetre(grille, t, octets + n.debut, longueur);
+            n.debut += longueur;
+        }
+        return;
+    }
+    while (n.debut < fin) {
         std::uint8_t longueur = 0;
         const std::uint8_t clair = DecoderFenetre(grille, t, octets + n.debut, longueur);
-        if (longueur > fin - n.debut) [[unlikely]]
+        if (longueur > fin - n.debut)
             ErreurTronque();
         clairs[n.decodes++] = clair;
         n.debut += longueur;

@@ -6,9 +6,10 @@
 // offsets, that gives the block's four cells relative to the plain byte's
 // cell; a block is then a few additions on that cell's position.
 //
-// A grid view `Grille` gives Position(valeur), Cellules4(positions), four
-// lookups at once (byte i of the word for byte i), and Evoluer(valeur,
-// position), the step of the plain byte that sits at that position. Everything here has internal linkage, so that a kernel compiled
+// A grid view `Grille` gives Position(valeur), Cellules4(positions, sortie),
+// the cells at four positions (lane i of the word: bits 8i to 8i + 7) written
+// as four bytes, and Evoluer(valeur, position), the step of the plain byte
+// that sits at that position. Everything here has internal linkage, so that a kernel compiled
 // for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
@@ -94,9 +95,7 @@ static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsi
     const std::uint32_t p = position * 0x01010101u;
     const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu)) ^ ((p ^ forme.Decalages) & 0x80808080u);
     const std::uint32_t cellules = (p & ~forme.Masques) | (somme & forme.Masques);
-    const std::uint32_t octets = grille.Cellules4(cellules);
-    for (unsigned i = 0; i < 4; ++i)
-        sortie[i] = static_cast<std::uint8_t>(octets >> (8 * i));
+    grille.Cellules4(cellules, sortie);
 }
 
 // Encodes n plain bytes: the block of each, then the grid's step. `sortie`

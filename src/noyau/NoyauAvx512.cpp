@@ -159,9 +159,21 @@ public:
     GrilleAvx512(const GrilleAvx512&) = delete;
     GrilleAvx512& operator=(const GrilleAvx512&) = delete;
 
-    unsigned Position(std::uint8_t valeur) const { return Positions4(valeur) & 0xFFu; }
-    std::uint32_t Positions4(std::uint32_t valeurs) const { return Mot(Chercher(p_, Index(valeurs))); }
-    std::uint32_t Cellules4(std::uint32_t positions) const { return Mot(Chercher(c_, Index(positions))); }
+    unsigned Position(std::uint8_t valeur) const { return Mot(Chercher(p_, Index(valeur))) & 0xFFu; }
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
+    {
+        std::uint32_t quatre;
+        std::memcpy(&quatre, valeurs, 4); // lane i is byte i: x86 is little-endian
+        quatre = Mot(Chercher(p_, Index(quatre)));
+        for (unsigned i = 0; i < 4; ++i)
+            positions[i] = (quatre >> (8 * i)) & 0xFFu;
+    }
+    std::uint8_t Cellule(unsigned position) const { return static_cast<std::uint8_t>(Mot(Chercher(c_, Index(position)))); }
+    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    {
+        const std::uint32_t octets = Mot(Chercher(c_, Index(positions)));
+        std::memcpy(sortie, &octets, 4);
+    }
 
     // The state step of `valeur`, which sits at `position`.
     void Evoluer(std::uint8_t valeur, unsigned position)

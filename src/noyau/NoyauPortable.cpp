@@ -25,20 +25,19 @@ struct GrillePortable {
         else
             return Grille.Position(valeur);
     }
-    // Byte i of the result: the position of byte i of `valeurs`, looked up in
-    // the order 0 to 3.
-    std::uint32_t Positions4(std::uint32_t valeurs) const
+    // The positions of four values, looked up in their order.
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
     {
-        std::uint32_t positions = 0;
         for (unsigned i = 0; i < 4; ++i)
-            positions |= Position(static_cast<std::uint8_t>(valeurs >> (8 * i))) << (8 * i);
-        return positions;
+            positions[i] = Position(valeurs[i]);
     }
-    std::uint32_t Cellules4(std::uint32_t positions) const
+    std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
+    // The cells at the four positions in the lanes of `positions` (lane i:
+    // bits 8i to 8i + 7), written to sortie[0..3].
+    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
     {
-        const std::uint8_t* cases = Grille.Cases();
-        return cases[positions & 0xFFu] | cases[(positions >> 8) & 0xFFu] << 8 | cases[(positions >> 16) & 0xFFu] << 16
-               | std::uint32_t {cases[positions >> 24]} << 24;
+        for (unsigned i = 0; i < 4; ++i)
+            sortie[i] = Cellule((positions >> (8 * i)) & 0xFFu);
     }
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
