@@ -35,12 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // encryptions draw the same choices.
     // Every kernel gives the same cipher and set; the rest checks them.
     const IssueNoyau chiffrement = SurChaqueNoyau([&](TNoyau noyau) {
-        SemerGenerateur(graine);
-        TKRVChiffre chiffreur;
-        chiffreur.Securise = options & 1;
-        chiffreur.Noyau = noyau;
-        chiffreur.Charger(dossier, "jeu");
-        return IssueNoyau {ChiffrerParLeMoteur(chiffreur, clair), std::nullopt, JeuDe(chiffreur)};
+        auto chiffreur = MoteurSurNoyau<TKRVChiffre>(noyau, graine, options & 1, dossier, "jeu");
+        return IssueNoyau {ChiffrerParLeMoteur(*chiffreur, clair), std::nullopt, JeuDe(*chiffreur)};
     });
     const std::vector<std::uint8_t>& chiffre = chiffrement.Sortie;
     EXIGER(chiffre.size() >= 2 * clair.size() && chiffre.size() <= 4 * clair.size());
@@ -52,13 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     EXIGER(JeuDe(temoin) == chiffrement.Jeu);
 
     const IssueNoyau issue = SurChaqueNoyau([&](TNoyau noyau) {
-        SemerGenerateur(graine);
-        TKRVDechiffre dechiffreur;
-        dechiffreur.Securise = options & 2;
-        dechiffreur.Noyau = noyau;
-        dechiffreur.Charger(dossier, "jeu");
-        const IssueDechiffrement i = DechiffrerParLeMoteur(dechiffreur, chiffre);
-        return IssueNoyau {i.Clair, i.Erreur, JeuDe(dechiffreur)};
+        auto dechiffreur = MoteurSurNoyau<TKRVDechiffre>(noyau, graine, options & 2, dossier, "jeu");
+        const IssueDechiffrement i = DechiffrerParLeMoteur(*dechiffreur, chiffre);
+        return IssueNoyau {i.Clair, i.Erreur, JeuDe(*dechiffreur)};
     });
     EXIGER(!issue.Erreur, issue.Erreur.value_or(""));
     EXIGER(std::equal(issue.Sortie.begin(), issue.Sortie.end(), clair.begin(), clair.end()));

@@ -6,6 +6,7 @@
 // grid set.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,21 @@ inline std::vector<std::uint8_t> JeuDe(const TKRVGrille& grille)
     std::memcpy(jeu.data() + Grille, grille.Echange->Table, Echange);
     std::memcpy(jeu.data() + Grille + Echange, grille.Permutations->Liste, sizeof grille.Permutations->Liste);
     return jeu;
+}
+
+// An engine on the kernel, from the seed's draws (a short .KEC or .KPR
+// leaves entries of its own random set in place), with the set `nom` of the
+// folder loaded.
+template <class Moteur>
+std::unique_ptr<Moteur> MoteurSurNoyau(TNoyau noyau, std::uint32_t graine, bool securise, const std::string& dossier,
+                                       const std::string& nom)
+{
+    SemerGenerateur(graine);
+    auto moteur = std::make_unique<Moteur>();
+    moteur->Securise = securise;
+    moteur->Noyau = noyau;
+    moteur->Charger(dossier, nom);
+    return moteur;
 }
 
 // The engine's ChiffrerFlux over in-memory files: the cipher it writes.

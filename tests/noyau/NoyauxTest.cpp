@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ const CasJeu Cas[] = {
     {"ChiffreAbimeTablesQuelconques", true, true, false, true},
 };
 
+constexpr std::uint32_t Graine = 2024;
+
 // The grid set of a case, the same for every engine seeded alike.
 template <class Moteur>
 void Preparer(Moteur& moteur, const CasJeu& cas)
@@ -60,6 +63,16 @@ void Preparer(Moteur& moteur, const CasJeu& cas)
         cases[200] = cases[7];
         moteur.DefinirCases(cases, 256);
     }
+}
+
+// An engine on the case's set, from the same draws as every other.
+template <class Moteur>
+std::unique_ptr<Moteur> Nouveau(const CasJeu& cas)
+{
+    test::SemerGenerateur(Graine + 1);
+    auto moteur = std::make_unique<Moteur>();
+    Preparer(*moteur, cas);
+    return moteur;
 }
 
 Octets Clair()
@@ -152,19 +165,13 @@ void AttendreEgales(const Issue& attendue, const Issue& obtenue)
 
 TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 {
-    constexpr std::uint32_t Graine = 2024;
     test::SemerGenerateur(Graine);
     const Octets clair = Clair();
 
     // The same draws for both encoders: the same set, then the same blocks.
-    test::SemerGenerateur(Graine + 1);
-    TKRVChiffre litteral;
-    Preparer(litteral, Jeu());
-    const Issue attendue = ChiffrerLitteralement(litteral, clair);
-    test::SemerGenerateur(Graine + 1);
-    TKRVChiffre moteur;
-    Preparer(moteur, Jeu());
-    const Issue chiffrement = Executer(moteur, clair, [](TKRVChiffre& m, const Extremites& f) { m.ChiffrerFichier(f); });
+    const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
+    const Issue chiffrement = Executer(*Nouveau<TKRVChiffre>(Jeu()), clair,
+                                       [](TKRVChiffre& m, const Extremites& f) { m.ChiffrerFichier(f); });
     AttendreEgales(attendue, chiffrement);
 
     Octets chiffre = chiffrement.Sortie;
@@ -172,14 +179,9 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
         for (std::size_t i = chiffre.size() / 3; i < chiffre.size(); i += 97)
             chiffre[i] = static_cast<std::uint8_t>(chiffre[i] * 7 + 1);
 
-    test::SemerGenerateur(Graine + 1);
-    TKRVDechiffre decodeurLitteral;
-    Preparer(decodeurLitteral, Jeu());
-    const Issue retourAttendu = DechiffrerLitteralement(decodeurLitteral, chiffre);
-    test::SemerGenerateur(Graine + 1);
-    TKRVDechiffre decodeur;
-    Preparer(decodeur, Jeu());
-    const Issue retour = Executer(decodeur, chiffre, [](TKRVDechiffre& m, const Extremites& f) { m.DechiffrerFichier(f); });
+    const Issue retourAttendu = DechiffrerLitteralement(*Nouveau<TKRVDechiffre>(Jeu()), chiffre);
+    const Issue retour = Executer(*Nouveau<TKRVDechiffre>(Jeu()), chiffre,
+                                  [](TKRVDechiffre& m, const Extremites& f) { m.DechiffrerFichier(f); });
     AttendreEgales(retourAttendu, retour);
     if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide) {
         EXPECT_EQ(retour.Erreur, "(no error)");
