@@ -6,6 +6,7 @@
 # times, and the table gives the median ratio with the median times.
 #   PAIRES (default 5): the number of pairs; MIO (default 64): the size.
 #   NOXKRV_NOYAU passes through: portable or avx512 picks noxkrv's kernel.
+#   NOXKRV (default build/noxkrv): another noxkrv to time, an older build say.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
@@ -20,7 +21,7 @@ mkdir -m 700 "$dossier/gnupg"
 export GNUPGHOME="$dossier/gnupg"
 head -c $((mio * 1024 * 1024)) /dev/urandom > "$dossier/clair"
 head -c 32 /dev/urandom | base64 > "$dossier/phrase"
-noxkrv="$racine/build/noxkrv"
+noxkrv=$(realpath "${NOXKRV:-$racine/build/noxkrv}")
 gpg_commun=(gpg --batch --yes --quiet --pinentry-mode loopback --passphrase-file "$dossier/phrase")
 
 # One grid set for every noxkrv run, as a user keeps it.
