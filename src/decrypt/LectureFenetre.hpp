@@ -1,13 +1,14 @@
 #pragma once
 // The hot path of the block decoder, shared by every kernel (see noyau/): the
-// five recognisers of TKRVDechiffre, tried in their order, with no branch on
-// which one accepts. Each recogniser's answer is worked out from small
-// tables made once from the recognisers themselves; the first that accepts
-// is then picked by its index.
+// five recognisers of TKRVDechiffre, tried in their order, with one branch
+// only (two-byte block or not). Each recogniser's answer is worked out from
+// small tables made once from the recognisers themselves; the first that
+// accepts is then picked by its index.
 //
 // A grid view `Grille` gives Positions4(valeurs, positions), the positions
-// of four values, Cellule(position) and Evoluer(valeur, position). Everything here has internal linkage, so that a
-// kernel compiled for other instructions keeps its copy to itself.
+// of four values, Cellule(position) and Evoluer(valeur, position).
+// Everything here has internal linkage, so that a kernel compiled for other
+// instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
 
