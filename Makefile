@@ -17,7 +17,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire deb schema clean
+.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire bench-pairs deb schema clean
 
 all: build
 
@@ -74,6 +74,11 @@ deb: build
 # The key-chain picture of the README, from its Graphviz source.
 schema: deps
 	dot -Tsvg docs/chaine-des-cles.dot -o docs/chaine-des-cles.svg
+
+# noxkrv against gpg (AES-256, compression off) on 64 MiB of random bytes,
+# runs alternating, the median ratio of times (PAIRES=5 by default).
+bench-pairs: build
+	bash scripts/bench-pairs.sh
 
 clean:
 	rm -rf $(BUILD)

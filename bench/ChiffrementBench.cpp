@@ -1,6 +1,9 @@
 // Throughput of both engines on 16 MiB of plain data, random bytes or text,
-// secure mode off and on, counted in bytes of plain data per second. The
-// files sit in a temporary folder; the output goes to /dev/null.
+// secure mode off and on, on each kernel (0 portable, 1 AVX-512), counted in
+// bytes of plain data per second. The files sit in a temporary folder; the
+// output goes to /dev/null. Kernels are compared as pairs within one run:
+//   noxkrv_bench --benchmark_filter=noyau --benchmark_enable_random_interleaving=true
+//                --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "decrypt/KRVDechiffre.hpp"
 #include "encrypt/KRVChiffre.hpp"
+#include "noyau/Noyau.hpp"
 #include "random/KRVTools.hpp"
 
 namespace noxkrv {
@@ -70,6 +74,17 @@ struct Atelier {
     std::string dossier;
 };
 
+// The kernel of a benchmark's third argument; false (and the benchmark
+// skipped) when this processor does not run it.
+bool ChoisirNoyau(benchmark::State& etat, TNoyau& noyau)
+{
+    noyau = etat.range(2) == 0 ? TNoyau::Portable : TNoyau::Avx512;
+    if (NoyauDisponible(noyau))
+        return true;
+    etat.SkipWithError("noyau absent de ce processeur");
+    return false;
+}
+
 Atelier& LAtelier()
 {
     static Atelier atelier;
@@ -80,9 +95,13 @@ void Chiffrement(benchmark::State& etat)
 {
     const auto quoi = static_cast<Donnees>(etat.range(0));
     const std::string clair = LAtelier().Clair(quoi);
+    TNoyau noyau;
+    if (!ChoisirNoyau(etat, noyau))
+        return;
     for (auto _ : etat) {
         TKRVChiffre moteur;
         moteur.Securise = etat.range(1) != 0;
+        moteur.Noyau = noyau;
         moteur.ChiffrerFichier(clair, "/dev/null");
     }
     etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * Taille));
@@ -92,10 +111,14 @@ void Dechiffrement(benchmark::State& etat)
 {
     const auto quoi = static_cast<Donnees>(etat.range(0));
     const std::string chiffre = LAtelier().Chiffre(quoi);
+    TNoyau noyau;
+    if (!ChoisirNoyau(etat, noyau))
+        return;
     for (auto _ : etat) {
         etat.PauseTiming();
         TKRVDechiffre moteur;
         moteur.Securise = etat.range(1) != 0;
+        moteur.Noyau = noyau;
         moteur.Charger(LAtelier().dossier, quoi == Aleatoires ? "aleatoire" : "texte");
         etat.ResumeTiming();
         moteur.DechiffrerFichier(chiffre, "/dev/null");
@@ -103,8 +126,14 @@ void Dechiffrement(benchmark::State& etat)
     etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * Taille));
 }
 
-BENCHMARK(Chiffrement)->ArgsProduct({{Aleatoires, Texte}, {0, 1}})->ArgNames({"texte", "securise"})->Unit(benchmark::kMillisecond);
-BENCHMARK(Dechiffrement)->ArgsProduct({{Aleatoires, Texte}, {0, 1}})->ArgNames({"texte", "securise"})->Unit(benchmark::kMillisecond);
+BENCHMARK(Chiffrement)
+    ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
+    ->ArgNames({"texte", "securise", "noyau"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Dechiffrement)
+    ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
+    ->ArgNames({"texte", "securise", "noyau"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace noxkrv

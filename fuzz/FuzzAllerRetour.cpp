@@ -6,42 +6,18 @@
 // chunks, which need hundreds of KiB, are the round-trip tests' business: a
 // fuzz case that long would spend the fuzzer's time on a few inputs.)
 #include <algorithm>
-#include <cstring>
 
 #include "commun/ChiffrementOctetParOctet.hpp"
 #include "commun/DechiffrementLitteral.hpp"
 #include "commun/EntreeFuzz.hpp"
-#include "commun/FluxMemoire.hpp"
 #include "commun/JeuFuzz.hpp"
 #include "commun/OutilsFuzz.hpp"
+#include "commun/SurChaqueNoyau.hpp"
 #include "decrypt/KRVDechiffre.hpp"
 #include "encrypt/KRVChiffre.hpp"
 
 using namespace noxkrv;
 using namespace noxkrv::fuzz;
-
-namespace {
-
-bool MemeJeu(const TKRVGrille& a, const TKRVGrille& b)
-{
-    return std::equal(std::begin(a.Cases()), std::end(a.Cases()), b.Cases())
-        && std::memcmp(a.Echange->Table, b.Echange->Table, sizeof a.Echange->Table) == 0
-        && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, sizeof a.Permutations->Liste) == 0;
-}
-
-std::vector<std::uint8_t> ChiffrerParLeMoteur(TKRVChiffre& moteur, std::span<const std::uint8_t> clair)
-{
-    FluxMemoire entree(clair), sortie;
-    {
-        FichierLecture source = entree.Lecteur();
-        FichierEcriture destination = sortie.Ecrivain();
-        moteur.ChiffrerFlux(source, destination);
-        destination.Valider();
-    }
-    return sortie.Contenu();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
@@ -57,26 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // Every engine starts from the same draws (a short .KEC or .KPR leaves
     // entries of the engine's own random set in place), and the two
     // encryptions draw the same choices.
-    SemerGenerateur(graine);
-    TKRVChiffre chiffreur;
-    chiffreur.Securise = options & 1;
-    chiffreur.Charger(dossier, "jeu");
-    const std::vector<std::uint8_t> chiffre = ChiffrerParLeMoteur(chiffreur, clair);
+    // Every kernel gives the same cipher and set; the rest checks them.
+    const IssueNoyau chiffrement = SurChaqueNoyau([&](TNoyau noyau) {
+        auto chiffreur = MoteurSurNoyau<TKRVChiffre>(noyau, graine, options & 1, dossier, "jeu");
+        return IssueNoyau {ChiffrerParLeMoteur(*chiffreur, clair), std::nullopt, JeuDe(*chiffreur)};
+    });
+    const std::vector<std::uint8_t>& chiffre = chiffrement.Sortie;
     EXIGER(chiffre.size() >= 2 * clair.size() && chiffre.size() <= 4 * clair.size());
 
     SemerGenerateur(graine);
     TKRVChiffre temoin;
     temoin.Charger(dossier, "jeu");
     EXIGER(ChiffrerOctetParOctet(temoin, clair).Chiffre == chiffre);
-    EXIGER(MemeJeu(temoin, chiffreur));
+    EXIGER(JeuDe(temoin) == chiffrement.Jeu);
 
-    SemerGenerateur(graine);
-    TKRVDechiffre dechiffreur;
-    dechiffreur.Securise = options & 2;
-    dechiffreur.Charger(dossier, "jeu");
-    const IssueDechiffrement issue = DechiffrerParLeMoteur(dechiffreur, chiffre);
+    const IssueNoyau issue = SurChaqueNoyau([&](TNoyau noyau) {
+        auto dechiffreur = MoteurSurNoyau<TKRVDechiffre>(noyau, graine, options & 2, dossier, "jeu");
+        const IssueDechiffrement i = DechiffrerParLeMoteur(*dechiffreur, chiffre);
+        return IssueNoyau {i.Clair, i.Erreur, JeuDe(*dechiffreur)};
+    });
     EXIGER(!issue.Erreur, issue.Erreur.value_or(""));
-    EXIGER(std::equal(issue.Clair.begin(), issue.Clair.end(), clair.begin(), clair.end()));
-    EXIGER(MemeJeu(dechiffreur, chiffreur));
+    EXIGER(std::equal(issue.Sortie.begin(), issue.Sortie.end(), clair.begin(), clair.end()));
+    EXIGER(issue.Jeu == chiffrement.Jeu);
     return 0;
 }

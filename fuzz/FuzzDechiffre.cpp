@@ -12,6 +12,7 @@
 #include "commun/EntreeFuzz.hpp"
 #include "commun/JeuFuzz.hpp"
 #include "commun/OutilsFuzz.hpp"
+#include "commun/SurChaqueNoyau.hpp"
 #include "decrypt/KRVDechiffre.hpp"
 #include "encrypt/KRVChiffre.hpp"
 
@@ -103,8 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         return moteur;
     };
     const CasDeFlux cas = LireFlux(entree, sorte, dossier, graine);
-    auto moteur = dechiffreur();
-    const IssueDechiffrement issue = DechiffrerParLeMoteur(*moteur, cas.Chiffre);
+    // Every kernel writes the same bytes, ends the same way on the same set.
+    std::unique_ptr<TKRVDechiffre> moteur;
+    IssueDechiffrement issue;
+    SurChaqueNoyau([&](TNoyau noyau) {
+        moteur = dechiffreur();
+        moteur->Noyau = noyau;
+        issue = DechiffrerParLeMoteur(*moteur, cas.Chiffre);
+        return IssueNoyau {issue.Clair, issue.Erreur, JeuDe(*moteur)};
+    });
     if (issue.Erreur)
         EXIGER(*issue.Erreur == MessagePhase || *issue.Erreur == MessageTronque, *issue.Erreur);
 

@@ -11,6 +11,7 @@
 #include "commun/EntreeFuzz.hpp"
 #include "commun/JeuFuzz.hpp"
 #include "commun/OutilsFuzz.hpp"
+#include "commun/SurChaqueNoyau.hpp"
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "random/KRVTools.hpp"
@@ -107,6 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         EXIGER(std::equal(modele.cases.begin(), modele.cases.end(), grille.Cases()));
     }
     grille.Verifier();
+
+    // Every kernel of the engines takes the same steps on the set: the same
+    // cipher and the same final set from the same files and draws.
+    fuzz::SurChaqueNoyau([&](TNoyau noyau) {
+        fuzz::SemerGenerateur(0);
+        TKRVChiffre moteur;
+        moteur.Securise = options & 1;
+        moteur.Noyau = noyau;
+        moteur.Charger(dossier, "jeu");
+        return fuzz::IssueNoyau {fuzz::ChiffrerParLeMoteur(moteur, clairs), std::nullopt, fuzz::JeuDe(moteur)};
+    });
+
     for (int v = 0; v < 256; ++v) {
         const std::uint16_t rc = grille.Coordonnees(static_cast<std::uint8_t>(v));
         EXIGER(grille.Cellule(static_cast<std::uint8_t>(rc & 15), static_cast<std::uint8_t>(rc >> 8)) == v);

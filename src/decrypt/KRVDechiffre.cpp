@@ -1,5 +1,7 @@
 #include "decrypt/KRVDechiffre.hpp"
 
+#include "decrypt/LectureFenetre.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,9 +14,6 @@ constexpr std::size_t TailleMorceau = 256 * 1024;
 constexpr std::size_t TailleFenetre = 4;
 
 const char* const MessageLongueur = "Longueur de la chaine à déchiffrer incorrecte";
-const char* const MessagePhase =
-    "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
-const char* const MessageTronque = "Le fichier chiffré est tronqué : son dernier bloc est incomplet";
 
 // The index between two indices at distance 2 on a line.
 std::uint8_t Milieu(std::uint8_t a, std::uint8_t b)
@@ -155,6 +154,9 @@ bool TKRVDechiffre::EstDoubleEncadre(TCoordonnees co, std::uint8_t& ligne, std::
     return true;
 }
 
+// The literal decoder of one window: the recognisers tried one after the
+// other. DechiffrerBloc keeps it as the reference that the kernels' loops
+// (decrypt/LectureFenetre.hpp) must match.
 std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur)
 {
     // Coordonnees of each byte, split at once into its row and column.
@@ -173,7 +175,7 @@ std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::
     else if (EstDoubleCroix(co, ligne, colonne) || EstDoubleEncadre(co, ligne, colonne))
         longueur = 4;
     else
-        throw Exception(MessagePhase);
+        lecture::ErreurPhase();
     const std::uint8_t clair = Cellule(ligne, colonne);
     Evoluer(clair);
     return clair;
@@ -204,10 +206,9 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 // past the end of the stream: exactly what the four-byte window of a
 // one-read-per-block decoder holds at each pass. A chunk keeps four zero
 // bytes after its end so that the window can always be read in place.
-// This loop is the hot path of decryption: everything it calls from this
-// unit and the grid's header is compiled into it.
-[[gnu::flatten]] void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
+void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
+    const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
     std::vector<std::uint8_t> morceau(TailleMorceau + TailleFenetre);
     std::vector<std::uint8_t> clairs(TailleMorceau); // a block gives one plain byte
     std::size_t debut = 0;   // first byte not yet decoded
@@ -222,11 +223,7 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
     try {
         for (;;) {
             // While four bytes are left, every block lies within them.
-            while (fin - debut >= TailleFenetre) {
-                std::uint8_t longueur = 0;
-                clairs[decodes++] = DechiffrerFenetre(morceau.data() + debut, longueur);
-                debut += longueur;
-            }
+            noyau.Dechiffrer(*this, morceau.data(), debut, fin, false, clairs.data(), decodes);
             rendre();
             std::memmove(morceau.data(), morceau.data() + debut, fin - debut);
             fin -= debut;
@@ -240,14 +237,7 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
                 continue;
             // The end of the stream: the last blocks, with zeros behind them.
             std::fill_n(morceau.data() + fin, TailleFenetre, std::uint8_t {0});
-            while (debut < fin) {
-                std::uint8_t longueur = 0;
-                const std::uint8_t clair = DechiffrerFenetre(morceau.data() + debut, longueur);
-                if (longueur > fin - debut)
-                    throw Exception(MessageTronque);
-                clairs[decodes++] = clair;
-                debut += longueur;
-            }
+            noyau.Dechiffrer(*this, morceau.data(), debut, fin, true, clairs.data(), decodes);
             rendre();
             return;
         }

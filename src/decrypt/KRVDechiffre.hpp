@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grid/KRVGrille.hpp"
+#include "noyau/Noyau.hpp"
 #include "platform/Progression.hpp"
 #include "platform/Transfert.hpp"
 #include "random/KRVTools.hpp"
@@ -57,6 +58,10 @@ public:
 
     // Told once per chunk of input read; may be empty.
     Progression SurProgression;
+
+    // The kernel of the next run (see noyau/Noyau.hpp), resolved when the
+    // run starts.
+    TNoyau Noyau = TNoyau::Automatique;
 
 private:
     // DechiffrerBloc from its step 3 on, over exactly four bytes.

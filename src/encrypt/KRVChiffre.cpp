@@ -17,17 +17,6 @@ void Remplir(TBlocChiffre& bloc, const std::uint8_t (&cellules)[N])
     std::memcpy(bloc.data(), cellules, N);
 }
 
-// Appends a block of 2 to 4 bytes; fixed-size copies avoid a call per block.
-std::uint8_t* Ajouter(std::uint8_t* sortie, const TBlocChiffre& bloc)
-{
-    const std::uint8_t* octets = bloc.data();
-    switch (bloc.size()) {
-    case 2: std::memcpy(sortie, octets, 2); return sortie + 2;
-    case 3: std::memcpy(sortie, octets, 3); return sortie + 3;
-    default: std::memcpy(sortie, octets, 4); return sortie + 4;
-    }
-}
-
 // The offsets of DoubleEncadre: the two cells after the plain's cell, then
 // the two before it. An offset's partner is its neighbour on the same side.
 constexpr std::uint8_t DecalagesEncadre[4] = {1, 2, 14, 15};
@@ -64,19 +53,15 @@ void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
 
 void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
+    const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
     std::vector<std::uint8_t> morceau(TailleMorceau);
     std::vector<std::uint8_t> chiffre(4 * TailleMorceau); // at most 4 bytes per plain byte
-    TBlocChiffre bloc;
-    bloc.reserve(4); // one block serves the whole run: no allocation per byte
     SuiviProgression suivi(SurProgression, source.Taille());
     for (;;) {
         const std::size_t lus = source.Lire(morceau.data(), morceau.size());
         std::uint8_t* sortie = chiffre.data();
         try {
-            for (std::size_t i = 0; i < lus; ++i) {
-                ChiffrerOctet(morceau[i], bloc);
-                sortie = Ajouter(sortie, bloc);
-            }
+            noyau.Chiffrer(*this, morceau.data(), lus, sortie);
         } catch (...) {
             // The blocks of the bytes before the failing one belong to the
             // destination, as if each had been written at once.

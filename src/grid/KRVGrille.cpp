@@ -110,17 +110,16 @@ void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t
 {
     const Marche a = MarcheSegment(record.Segments[0]);
     const Marche b = MarcheSegment(record.Segments[1]);
-    const unsigned n = record.Longueur;
     p.Cle = cle;
-    p.DebutA = static_cast<std::uint8_t>(a.Debut);
     p.PasA = static_cast<std::uint8_t>(a.Pas);
-    p.DebutB = static_cast<std::uint8_t>(b.Debut);
     p.PasB = static_cast<std::uint8_t>(b.Pas);
-    p.Longueur = static_cast<std::uint8_t>(n);
-    // A walk that passes position 255 must wrap to 0 in 8-bit arithmetic. A
-    // schedule the grid made itself never does: its segments stay inside
-    // their lines.
-    p.Enrouler = n > 0 && (a.Debut + (n - 1) * a.Pas > 255 || b.Debut + (n - 1) * b.Pas > 255);
+    p.Longueur = record.Longueur;
+    p.Groupes = static_cast<std::uint8_t>((record.Longueur + 3u) / 4u);
+    for (unsigned k = 0; k < PairesFixes; ++k) {
+        const bool dansLeRecord = k < record.Longueur;
+        p.Paires[k][0] = dansLeRecord ? IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k)) : 0;
+        p.Paires[k][1] = dansLeRecord ? IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k)) : 0;
+    }
 }
 
 void TKRVGrille::Verifier() const

@@ -71,18 +71,36 @@ public:
             Verifier();
     }
 
-    // The swaps walk the two segments with the steps that IndexSegment
-    // implies: in 8-bit arithmetic the k-th cell of a segment is its first
-    // cell plus k steps of 1 (a row), 16 (a column) or 0 (any other Sens).
-    void Permuter(std::uint8_t valeur)
+    // The swaps of the record, worked out once as pairs of positions, run by
+    // groups of four: the swaps past Longueur, up to the end of its last
+    // group, swap cell 0 with itself, which changes nothing. A loop of at
+    // most four turns costs the processor one missed prediction where one
+    // of Longueur turns (or of Longueur / 2) would miss more, and the
+    // padding costs fewer instructions than a fixed 16 swaps.
+    void Permuter(std::uint8_t valeur) { Permuter(ParcoursDe(valeur)); }
+
+    // Whether every value sits in exactly one cell, as the value-to-position
+    // index last found it.
+    bool EstPermutation() const { return permutation_; }
+
+    // For the kernels' loops (see noyau/), which run on a grid that is a
+    // permutation, with a schedule that does not change while they run: the
+    // walks of all records worked out once, then steps that neither look the
+    // position up again nor check the walk.
+    void PreparerParcours()
     {
-        const Parcours& p = ParcoursDe(valeur);
-        const Marche a {p.DebutA, p.PasA};
-        const Marche b {p.DebutB, p.PasB};
-        if (p.Enrouler)
-            EchangerSegments<true>(a, b, p.Longueur);
-        else
-            EchangerSegments<false>(a, b, p.Longueur);
+        for (unsigned v = 0; v < 256; ++v)
+            ParcoursDe(static_cast<std::uint8_t>(v));
+    }
+    // position_[valeur], trusted: only on a permutation.
+    std::uint8_t PositionConnue(std::uint8_t valeur) const { return position_[valeur]; }
+    // Evoluer(valeur) where `valeur` sits at `position`, after PreparerParcours.
+    void EvoluerEnPosition(std::uint8_t valeur, std::uint8_t position)
+    {
+        EchangerPositions(position, Echange->Partenaire(valeur));
+        Permuter(parcours_[valeur]);
+        if (Securise)
+            Verifier();
     }
 
     // Raises EKRVException listing the missing and repeated values when the
@@ -118,14 +136,18 @@ private:
         std::size_t Pas;
     };
 
+    static constexpr unsigned PairesFixes = 16;
+
     // The walk of one schedule record, worked out once and reused for as
     // long as the record's seven bytes stay the same: the schedule may be
     // loaded or changed at any time, and the key makes a stale walk
     // impossible.
     struct Parcours {
         std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
-        std::uint8_t DebutA = 0, PasA = 0, DebutB = 0, PasB = 0, Longueur = 0;
-        bool Enrouler = false;
+        // Paires[k]: the positions of swap k, (0, 0) past Longueur.
+        std::uint8_t Paires[PairesFixes][2] = {};
+        std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
+        std::uint8_t Groupes = 0; // of four swaps: Longueur / 4 rounded up
     };
 
     static std::uint64_t CleDe(const TPermutation& record)
@@ -145,29 +167,43 @@ private:
         return p;
     }
 
+    // The swaps of the record, worked out once as pairs of positions, run by
+    // groups of four: the swaps past Longueur, up to the end of its last
+    // group, swap cell 0 with itself, which changes nothing. A loop of at
+    // most four turns costs the processor one missed prediction where one
+    // of Longueur turns (or of Longueur / 2) would miss more, and the
+    // padding costs fewer instructions than a fixed 16 swaps.
+    void Permuter(const Parcours& p)
+    {
+        if (p.Longueur <= PairesFixes) [[likely]] {
+            const std::uint8_t (*paire)[2] = p.Paires;
+            for (unsigned g = p.Groupes; g != 0; --g, paire += 4) {
+                EchangerPositions(paire[0][0], paire[0][1]);
+                EchangerPositions(paire[1][0], paire[1][1]);
+                EchangerPositions(paire[2][0], paire[2][1]);
+                EchangerPositions(paire[3][0], paire[3][1]);
+            }
+            return;
+        }
+        const Marche a {p.Paires[0][0], p.PasA};
+        const Marche b {p.Paires[0][1], p.PasB};
+        EchangerSegments(a, b, p.Longueur);
+    }
+
     static Marche MarcheSegment(const TSegment& segment);
     static void Preparer(Parcours& p, const TPermutation& record, std::uint64_t cle);
 
-    // n swaps along two segments, two per turn of the loop.
-    template <bool Enrouler>
+    // n swaps along two segments, in 8-bit arithmetic: a walk that passes
+    // position 255 goes on at 0. Only records of a loaded schedule longer
+    // than PairesFixes come here.
     void EchangerSegments(Marche a, Marche b, unsigned n)
     {
         std::size_t pa = a.Debut;
         std::size_t pb = b.Debut;
-        auto suivant = [&] {
+        for (; n != 0; --n) {
             EchangerPositions(pa, pb);
-            pa += a.Pas;
-            pb += b.Pas;
-            if constexpr (Enrouler) {
-                pa &= 0xFFu;
-                pb &= 0xFFu;
-            }
-        };
-        if (n & 1u)
-            suivant();
-        for (n /= 2; n != 0; --n) {
-            suivant();
-            suivant();
+            pa = (pa + a.Pas) & 0xFFu;
+            pb = (pb + b.Pas) & 0xFFu;
         }
     }
 

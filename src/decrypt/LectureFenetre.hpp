@@ -1,0 +1,171 @@
+#pragma once
+// The hot path of the block decoder, shared by every kernel (see noyau/): the
+// five recognisers of TKRVDechiffre, tried in their order, with one branch
+// only (two-byte block or not). Each recogniser's answer is worked out from
+// small tables made once from the recognisers themselves; the first that
+// accepts is then picked by its index.
+//
+// A grid view `Grille` gives Positions4(valeurs, positions), the positions
+// of four values, Cellule(position) and Evoluer(valeur, position).
+// Everything here has internal linkage, so that a kernel compiled for other
+// instructions keeps its copy to itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Exception.hpp"
+
+namespace noxkrv::lecture {
+
+// What a pair of window bytes a, b says, by the key
+// ((rb - ra) mod 16) * 16 + ((cb - ca) mod 16): the recognisers look at two
+// cells only through these differences, except for the spreads of
+// DoubleEncadre (see TTablesFenetre::Etalements).
+enum : std::uint8_t {
+    Croix = 1,        // rows differ and columns differ
+    Encadre = 2,      // one line at distance 2
+    PasLigne = 4,     // one row, columns at distance 1
+    PasColonne = 8,   // one column, rows at distance 1
+    MemeLigne = 16,
+    MemeColonne = 32,
+    PasColonneCroise = 64, // PasColonne and PasLigne again, each in the other's
+    PasLigneCroise = 128,  // place four bits up (see EstDoubleCroix)
+};
+
+struct TTablesFenetre {
+    std::uint8_t Paires[256];
+    // For an Encadre pair: the plain's cell from the first cell, as a lane
+    // of CodageBloc does it (position + Decalage under Masque).
+    std::uint8_t MilieuDecalage[256], MilieuMasque[256];
+    // Etalement of four indices v0..v3 (key v0 + 16 v1 + 256 v2 + 4096 v3):
+    // the centre in the low 4 bits, bit 4 set when the spread is 4.
+    std::uint8_t Etalements[65536];
+};
+
+// Made on the first call, from TKRVDechiffre's own recognisers.
+const TTablesFenetre& TablesFenetre();
+
+[[noreturn]] void ErreurPhase();
+[[noreturn]] void ErreurTronque();
+
+// The key of one pair (see Paires).
+static inline unsigned Cle(unsigned a, unsigned b)
+{
+    return ((b - (a & 0xF0u)) & 0xF0u) | ((b - a) & 0x0Fu);
+}
+
+// The position that EstSuite, EstDoubleCroix or EstDoubleEncadre gives, the
+// first of them that accepts, for a window whose first two cells are neither
+// a Croix nor an Encadre; 256 when none accepts. No branch: each
+// recogniser's answer is a bit that says whether it accepts and the
+// position it gives.
+static inline unsigned TroisDerniers(const TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
+                                     unsigned f01, std::uint8_t& longueur)
+{
+    const unsigned f12 = t.Paires[Cle(p1, p2)];
+    const unsigned f23 = t.Paires[Cle(p2, p3)];
+    const unsigned f02 = t.Paires[Cle(p0, p2)];
+    // EstSuite: both pairs steps of 1 along the same row or column; (r0, c0).
+    // (x + 12) >> 4 is 1 for x = 4, 8 or 12 and 0 for x = 0.
+    const unsigned suite = ((f01 & f12 & (PasLigne | PasColonne)) + 12) >> 4;
+    // EstDoubleCroix: a row pair then a column pair or the other way round,
+    // cells 0 and 2 on different rows and columns; (r0, c2) when r0 = r1,
+    // otherwise (r2, c0).
+    const unsigned doubleCroix = (((f01 & (f23 >> 4) & (PasLigne | PasColonne)) + 12) >> 4) & f02 & Croix;
+    const unsigned r0r1 = (f01 >> 4) & 1u; // MemeLigne
+    const unsigned garde = 0x0Fu ^ (0xFFu & (0u - r0r1));
+    const unsigned enDoubleCroix = (p0 & garde) | (p2 & ~garde & 0xFFu);
+    // EstDoubleEncadre: one row (or one column) and the other axis spread 4
+    // about its centre; (r0, centre) when r0 = r1, otherwise (centre, c0).
+    const unsigned egales = ((f01 & f12 & f23) >> 4) & 3u; // bit 0: one row, bit 1: one column
+    const unsigned decalage = (~egales & 1u) << 2;        // the axis that spreads: columns when one row
+    std::uint32_t axe = ((p0 | p1 << 8 | p2 << 16 | p3 << 24) >> decalage) & 0x0F0F0F0Fu;
+    axe = (axe | axe >> 4) & 0x00FF00FFu;
+    axe = (axe | axe >> 8) & 0xFFFFu;
+    const unsigned etalement = t.Etalements[axe];
+    const unsigned doubleEncadre = (0b0110u >> egales) & (etalement >> 4) & 1u;
+    // Where the centre goes: the column of one row, else the row unless r0 = r1.
+    static constexpr std::uint8_t OuCentre[4] = {0xF0, 0x0F, 0x00, 0x0F};
+    const unsigned ou = OuCentre[(egales & 1u) | r0r1 << 1];
+    const unsigned enDoubleEncadre = (p0 & ~ou & 0xFFu) | ((etalement & 15u) * 0x11u & ou);
+
+    // The first that accepts; bit 3 stands for none.
+    const unsigned premier = static_cast<unsigned>(__builtin_ctz(suite | doubleCroix << 1 | doubleEncadre << 2 | 8u));
+    static constexpr std::uint8_t Longueurs[4] = {3, 4, 4, 0};
+    longueur = Longueurs[premier];
+    const std::uint64_t positions = std::uint64_t {p0} | std::uint64_t {enDoubleCroix} << 16
+                                    | std::uint64_t {enDoubleEncadre} << 32 | std::uint64_t {256} << 48;
+    return static_cast<unsigned>(positions >> (16 * premier)) & 0xFFFFu;
+}
+
+// Recognises the block at the front of four window bytes, steps the grid
+// with its plain byte and returns it; `longueur` gets the block's length.
+// The four bytes are looked up first, as the literal decoder does (on an
+// invalid grid a lookup may fail). One branch, on whether the first two
+// cells make a Croix or an Encadre: the two-byte blocks, two in five, need
+// nothing more, and the others are worked out without a branch.
+template <class Grille>
+static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& t, const std::uint8_t* fenetre,
+                                          std::uint8_t& longueur)
+{
+    unsigned positions[4];
+    grille.Positions4(fenetre, positions);
+    const unsigned p0 = positions[0], p1 = positions[1], p2 = positions[2], p3 = positions[3];
+    const unsigned k01 = Cle(p0, p1);
+    const unsigned f01 = t.Paires[k01];
+    unsigned position;
+    if (f01 & (Croix | Encadre)) {
+        // EstCroix: (r0, c1); EstEncadre: the middle of the pair.
+        const unsigned m = (f01 & Croix) ? 0x0Fu : t.MilieuMasque[k01];
+        const unsigned d = (f01 & Croix) ? p1 - p0 : t.MilieuDecalage[k01];
+        position = ((p0 & ~m) | ((p0 + d) & m)) & 0xFFu;
+        longueur = 2;
+    } else {
+        position = TroisDerniers(t, p0, p1, p2, p3, f01, longueur);
+        if (position > 255) [[unlikely]]
+            ErreurPhase();
+    }
+    const std::uint8_t clair = grille.Cellule(position);
+    grille.Evoluer(clair, position);
+    return clair;
+}
+
+// Decodes the blocks of octets[debut, fin): while four bytes are left, or,
+// for the `dernier` part of the stream (four zero bytes must follow `fin`),
+// up to its end. `debut` and `decodes` stay true after an error: the plain
+// bytes before the failing block are in clairs[0, decodes).
+template <class Grille>
+static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin,
+                                     bool dernier, std::uint8_t* clairs, std::size_t& decodes)
+{
+    const TTablesFenetre& t = TablesFenetre();
+    // Counters in registers, handed back on every way out.
+    struct Compteurs {
+        std::size_t& Debut;
+        std::size_t& Decodes;
+        std::size_t debut, decodes;
+        ~Compteurs()
+        {
+            Debut = debut;
+            Decodes = decodes;
+        }
+    } n {debut, decodes, debut, decodes};
+    if (!dernier) {
+        // Four bytes or more ahead: every block lies within them.
+        while (fin - n.debut >= 4) {
+            std::uint8_t longueur = 0;
+            clairs[n.decodes++] = DecoderFenetre(grille, t, octets + n.debut, longueur);
+            n.debut += longueur;
+        }
+        return;
+    }
+    while (n.debut < fin) {
+        std::uint8_t longueur = 0;
+        const std::uint8_t clair = DecoderFenetre(grille, t, octets + n.debut, longueur);
+        if (longueur > fin - n.debut)
+            ErreurTronque();
+        clairs[n.decodes++] = clair;
+        n.debut += longueur;
+    }
+}
+
+} // namespace noxkrv::lecture

@@ -1,0 +1,120 @@
+#pragma once
+// The hot path of the block encoder, shared by every kernel (see noyau/): the
+// same draws, in the same order, and the same cells as the five builders of
+// TKRVChiffre, with no branch on the drawn kind. Each possible outcome of a
+// kind's draws is one row of a table, made once from the builders' own
+// offsets, that gives the block's four cells relative to the plain byte's
+// cell; a block is then a few additions on that cell's position.
+//
+// A grid view `Grille` gives Position(valeur), Cellules4(positions, sortie),
+// the cells at four positions (lane i of the word: bits 8i to 8i + 7) written
+// as four bytes, and Evoluer(valeur, position), the step of the plain byte
+// that sits at that position. Everything here has internal linkage, so that a kernel compiled
+// for other instructions keeps its copy to itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "random/IARand.hpp"
+#include "random/KRVTools.hpp"
+
+namespace noxkrv::codage {
+
+// The cells of a block as four byte lanes (lane i: byte i of the block; the
+// lanes past its length are the plain's own cell, written and then
+// overwritten by the next block). Along a row the cell is the plain's row
+// with column + d (mask 0x0F); along a column its column with row + d, that
+// is position + 16 d (mask 0xF0). Both wrap, as every line does.
+struct TFormeBloc {
+    std::uint32_t Decalages;
+    std::uint32_t Masques;
+};
+
+// Rows of the table: for kind g and the values x, y of its first two draws,
+// row Premiere[g] + (x mod Borne1[g]) * Pas[g] + (y mod Borne2[g]). Kind 4
+// draws once (Borne2 1); kind 3 draws again until its second offset lies on
+// the other side, then its direction s: row Premiere[3] + x*8 + y*2 + s.
+struct TTableBlocs {
+    static constexpr unsigned Lignes = 14 * 14 + 13 * 13 + 2 * 2 + 4 * 4 * 2 + 2;
+    TFormeBloc Formes[Lignes];
+    std::uint16_t Premiere[5];
+    std::uint16_t Pas[5];
+    std::uint32_t Borne1[5], Borne2[5];
+    std::uint64_t Inverse1[5], Inverse2[5]; // see Reste
+    std::uint8_t Longueur[5];
+};
+
+extern const TTableBlocs TableBlocs;
+
+__extension__ typedef unsigned __int128 Entier128;
+
+// n mod d without a division (Lemire's remainder by multiplication, exact
+// for every 32-bit n and d; inverse = 2^64 / d rounded up, 0 for d = 1).
+static inline std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::uint32_t d)
+{
+    return static_cast<std::uint32_t>((static_cast<Entier128>(inverse * n) * d) >> 64);
+}
+
+// The next draw of the generator when `tirer`, exactly as Next() would give
+// it; otherwise nothing is drawn and the value means nothing. No branch on
+// `tirer` except where the generator's pool is empty.
+static inline std::uint32_t TirerSi(TIARand& hasard, bool tirer)
+{
+    if (hasard.Remaining == 0) [[unlikely]]
+        return tirer ? hasard.Next() : 0u;
+    hasard.Remaining -= tirer;
+    return hasard.Results[hasard.Remaining];
+}
+
+// The row of the table that this byte's draws give, drawing them in the
+// builders' order after the kind. Only kind 3 branches: it alone makes a
+// number of draws that depends on their values.
+static inline const TFormeBloc& TirerForme(TIARand& hasard, unsigned genre)
+{
+    const TTableBlocs& t = TableBlocs;
+    const std::uint32_t x = hasard.Next();
+    std::uint32_t y = TirerSi(hasard, genre != 4);
+    if (genre == 3) [[unlikely]] {
+        // DoubleEncadre: its second offset again and again until it lies on
+        // the other side of the plain's cell (offsets 1, 2 | 14, 15).
+        while (((y % 4) >> 1) == ((x % 4) >> 1))
+            y = hasard.Next();
+        const std::uint32_t s = hasard.Next() % 2;
+        return t.Formes[t.Premiere[3] + (x % 4) * 8 + (y % 4) * 2 + s];
+    }
+    const std::uint32_t xm = Reste(x, t.Inverse1[genre], t.Borne1[genre]);
+    const std::uint32_t ym = Reste(y, t.Inverse2[genre], t.Borne2[genre]);
+    return t.Formes[t.Premiere[genre] + xm * t.Pas[genre] + ym];
+}
+
+// Writes the four lanes of the block of the plain byte at `position`.
+template <class Grille>
+static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsigned position, std::uint8_t* sortie)
+{
+    // Four byte-wise additions in one word, each without carry into the next
+    // lane: position + d modulo 256 in every lane.
+    const std::uint32_t p = position * 0x01010101u;
+    const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu)) ^ ((p ^ forme.Decalages) & 0x80808080u);
+    const std::uint32_t cellules = (p & ~forme.Masques) | (somme & forme.Masques);
+    grille.Cellules4(cellules, sortie);
+}
+
+// Encodes n plain bytes: the block of each, then the grid's step. `sortie`
+// moves past each block only once its step is taken, so that after an error
+// it marks the end of the blocks of the bytes before the failing one. The
+// buffer must hold 4 bytes per plain byte.
+template <class Grille>
+static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    TIARand& hasard = *GenerateurGlobal;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t octet = clairs[i];
+        const unsigned genre = hasard.Next() % 5; // Aleatoire(5)
+        const unsigned position = grille.Position(octet);
+        const TFormeBloc& forme = TirerForme(hasard, genre);
+        PoserBloc(grille, forme, position, sortie);
+        grille.Evoluer(octet, position);
+        sortie += TableBlocs.Longueur[genre];
+    }
+}
+
+} // namespace noxkrv::codage

@@ -1,0 +1,264 @@
+// The AVX-512 kernel (with VBMI): the same encoder and decoder loops as the
+// portable kernel, on a grid held in registers for the length of a chunk.
+//
+// What it computes. For a fixed schedule record, Permuter(v) is a fixed
+// permutation of the 256 positions: after it, cell i holds what cell
+// Directe[v][i] held before. Both tables are worked out by applying the
+// record's exact swap sequence (IndexSegment, in order, Longueur times) to
+// the identity, so any record, overlapping or wrapping segments and any
+// Sens included, gives the same permutation as the swaps themselves. The
+// exchange of step 2 swaps positions p (where v sits) and q (its partner), a
+// permutation t of positions; the whole step is then
+//     cells'[i] = cells[t(Directe[v][i])]
+//     positions'[u] = Inverse[v][t(positions[u])]
+// where Inverse[v] is the inverse of Directe[v]. Applying t to a vector of
+// positions is two compares and two masked moves (when p = q both masks are
+// the same and the value stays p); looking a vector of 256 indices up in a
+// table of 256 bytes held in four registers is two two-table byte permutes
+// (VPERMI2B) and a blend on the index's top bit. Every operation is exact
+// byte arithmetic, so the registers hold the grid and its value-to-position
+// index exactly as the swaps would leave them.
+//
+// Where it cannot follow. The position index in registers is only an index
+// on a grid that is a permutation; a chunk that starts on any other grid (a
+// loaded invalid set) runs on the portable kernel, and since a step only
+// swaps cells such a grid stays invalid for the whole run. On a valid grid
+// no step can fail, and secure mode's test that every cell holds a distinct
+// value is cells[positions[u]] = u for every u (which only a permutation
+// satisfies), four lookups and four compares; were it ever to fail, the grid
+// goes back to memory and the literal check raises its exact message.
+//
+// The grid goes back to the engine's TKRVGrille when the chunk ends, on
+// every path, errors included, so that a caller never sees the registers.
+#include <immintrin.h>
+
+#include <cstring>
+#include <memory>
+
+#include "grid/KRVGrille.hpp"
+#include "noyau/Noyau.hpp"
+#include "platform/Exception.hpp"
+#include "random/IARand.hpp"
+#include "random/KRVTools.hpp"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vbmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vbmi")
+#endif
+
+#include "decrypt/LectureFenetre.hpp"
+#include "encrypt/CodageBloc.hpp"
+
+namespace noxkrv::noyau_avx512 {
+namespace {
+
+// Directe and Inverse of every record of one schedule, kept for as long as
+// the schedule's bytes stay the same.
+struct TablesPermutations {
+    alignas(64) std::uint8_t Directe[256][256];
+    alignas(64) std::uint8_t Inverse[256][256];
+    TPermutation Liste[256];
+    bool Pretes = false;
+};
+
+const TablesPermutations& TablesDe(const TKRVPermutations& permutations)
+{
+    static thread_local std::unique_ptr<TablesPermutations> tables;
+    if (!tables)
+        tables = std::make_unique<TablesPermutations>();
+    TablesPermutations& t = *tables;
+    if (t.Pretes && std::memcmp(t.Liste, permutations.Liste, sizeof t.Liste) == 0)
+        return t;
+    std::memcpy(t.Liste, permutations.Liste, sizeof t.Liste);
+    for (unsigned v = 0; v < 256; ++v) {
+        std::uint8_t* directe = t.Directe[v];
+        for (unsigned i = 0; i < 256; ++i)
+            directe[i] = static_cast<std::uint8_t>(i);
+        const TPermutation& record = t.Liste[v];
+        for (unsigned k = 0; k < record.Longueur; ++k) {
+            const std::uint8_t a = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
+            const std::uint8_t b = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
+            const std::uint8_t da = directe[a];
+            directe[a] = directe[b];
+            directe[b] = da;
+        }
+        for (unsigned i = 0; i < 256; ++i)
+            t.Inverse[v][directe[i]] = static_cast<std::uint8_t>(i);
+    }
+    t.Pretes = true;
+    return t;
+}
+
+struct Quatre {
+    __m512i R[4];
+};
+
+inline Quatre Charger(const std::uint8_t* octets)
+{
+    return {{_mm512_loadu_si512(octets), _mm512_loadu_si512(octets + 64), _mm512_loadu_si512(octets + 128),
+             _mm512_loadu_si512(octets + 192)}};
+}
+
+inline void Ranger(const Quatre& q, std::uint8_t* octets)
+{
+    for (int j = 0; j < 4; ++j)
+        _mm512_storeu_si512(octets + 64 * j, q.R[j]);
+}
+
+// table[index] for 64 indices 0..255: bit 6 picks the register of a pair,
+// bit 7 the pair.
+inline __m512i Chercher(const Quatre& table, __m512i index)
+{
+    const __m512i bas = _mm512_permutex2var_epi8(table.R[0], index, table.R[1]);
+    const __m512i haut = _mm512_permutex2var_epi8(table.R[2], index, table.R[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), bas, haut);
+}
+
+// t(x) for every byte x: p and q exchanged, every other position kept.
+inline __m512i Echanger(__m512i x, __m512i p, __m512i q)
+{
+    const __mmask64 estP = _mm512_cmpeq_epi8_mask(x, p);
+    const __mmask64 estQ = _mm512_cmpeq_epi8_mask(x, q);
+    return _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, estP, q), estQ, p);
+}
+
+// Four byte lanes of a word as the first lanes of an index vector, and back.
+inline __m512i Index(std::uint32_t quatre)
+{
+    return _mm512_maskz_set1_epi32(1, static_cast<int>(quatre));
+}
+
+inline std::uint32_t Mot(__m512i octets)
+{
+    return static_cast<std::uint32_t>(_mm512_cvtsi512_si32(octets));
+}
+
+// The grid and its value-to-position index live in registers for the whole
+// chunk; the encoder and decoder read them with the same lookups, four
+// lanes at a time, and nothing goes through memory between two steps.
+class GrilleAvx512 {
+public:
+    GrilleAvx512(TKRVGrille& grille)
+        : grille_(grille)
+        , tables_(TablesDe(*grille.Permutations))
+        , partenaires_(grille.Echange->Table)
+        , securise_(grille.Securise)
+    {
+        alignas(64) std::uint8_t positions[256];
+        for (unsigned v = 0; v < 256; ++v)
+            positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+        c_ = Charger(grille.Cases());
+        p_ = Charger(positions);
+    }
+
+    // The grid back into the engine, on every way out of the chunk.
+    ~GrilleAvx512() { Rendre(); }
+
+    GrilleAvx512(const GrilleAvx512&) = delete;
+    GrilleAvx512& operator=(const GrilleAvx512&) = delete;
+
+    unsigned Position(std::uint8_t valeur) const { return Mot(Chercher(p_, Index(valeur))) & 0xFFu; }
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
+    {
+        std::uint32_t quatre;
+        std::memcpy(&quatre, valeurs, 4); // lane i is byte i: x86 is little-endian
+        quatre = Mot(Chercher(p_, Index(quatre)));
+        for (unsigned i = 0; i < 4; ++i)
+            positions[i] = (quatre >> (8 * i)) & 0xFFu;
+    }
+    std::uint8_t Cellule(unsigned position) const { return static_cast<std::uint8_t>(Mot(Chercher(c_, Index(position)))); }
+    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    {
+        const std::uint32_t octets = Mot(Chercher(c_, Index(positions)));
+        std::memcpy(sortie, &octets, 4);
+    }
+
+    // The state step of `valeur`, which sits at `position`.
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
+        const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
+        const Quatre inverse = Charger(tables_.Inverse[valeur]);
+        const std::uint8_t* directe = tables_.Directe[valeur];
+        Quatre c, pos;
+        for (int j = 0; j < 4; ++j) {
+            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(directe + 64 * j), p, q));
+            pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
+        }
+        c_ = c;
+        p_ = pos;
+        if (securise_)
+            Verifier();
+    }
+
+private:
+    void Verifier()
+    {
+        __mmask64 faux = 0;
+        for (int j = 0; j < 4; ++j)
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), _mm512_load_si512(Rang + 64 * j));
+        if (faux == 0) [[likely]]
+            return;
+        Rendre();
+        grille_.Verifier(); // raises, with the lists of the literal check
+        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+    }
+
+    void Rendre()
+    {
+        alignas(64) std::uint8_t cellules[256];
+        Ranger(c_, cellules);
+        grille_.DefinirCases(cellules, sizeof cellules);
+    }
+
+    // 0, 1, ... 255: the index of the identity.
+    alignas(64) static constexpr std::uint8_t Rang[256] = {
+#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
+        NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
+        NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
+        NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
+        NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
+#undef NOXKRV_SEIZE
+    };
+
+    TKRVGrille& grille_;
+    const TablesPermutations& tables_;
+    const std::uint8_t* partenaires_;
+    const bool securise_;
+    Quatre c_, p_;
+};
+
+void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    if (!grille.EstPermutation()) {
+        noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
+        return;
+    }
+    GrilleAvx512 vue(grille);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+}
+
+void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
+                std::uint8_t* clairs, std::size_t& decodes)
+{
+    if (!grille.EstPermutation()) {
+        noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
+        return;
+    }
+    GrilleAvx512 vue(grille);
+    lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+}
+
+} // namespace
+
+const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
+
+} // namespace noxkrv::noyau_avx512
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,80 @@
+// The portable kernel: the encoder's and decoder's hot loops on the grid
+// itself, for any processor. Its step is TKRVGrille::Evoluer, the literal
+// state step (value-to-position index, fixed-length swap loop), so it
+// follows every grid set, invalid ones included, exactly.
+#include "decrypt/LectureFenetre.hpp"
+#include "encrypt/CodageBloc.hpp"
+#include "noyau/Noyau.hpp"
+
+namespace noxkrv::noyau_portable {
+namespace {
+
+// On a grid that is a permutation (as every loaded set is) the view trusts
+// the value-to-position index and the walks prepared for the chunk; on any
+// other it goes through Position and Evoluer, which scan as the literal
+// steps do. A step only swaps cells, so what holds when a chunk starts holds
+// to its end.
+template <bool Permutation>
+struct GrillePortable {
+    TKRVGrille& Grille;
+
+    unsigned Position(std::uint8_t valeur) const
+    {
+        if constexpr (Permutation)
+            return Grille.PositionConnue(valeur);
+        else
+            return Grille.Position(valeur);
+    }
+    // The positions of four values, looked up in their order.
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
+    {
+        for (unsigned i = 0; i < 4; ++i)
+            positions[i] = Position(valeurs[i]);
+    }
+    std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
+    // The cells at the four positions in the lanes of `positions` (lane i:
+    // bits 8i to 8i + 7), written to sortie[0..3].
+    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    {
+        for (unsigned i = 0; i < 4; ++i)
+            sortie[i] = Cellule((positions >> (8 * i)) & 0xFFu);
+    }
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        if constexpr (Permutation)
+            Grille.EvoluerEnPosition(valeur, static_cast<std::uint8_t>(position));
+        else
+            Grille.Evoluer(valeur); // the first cell that holds the value, which may differ
+    }
+};
+
+// Runs `boucle` on the view that fits the grid.
+template <class Boucle>
+void SurLaVue(TKRVGrille& grille, Boucle boucle)
+{
+    if (grille.EstPermutation()) {
+        grille.PreparerParcours();
+        GrillePortable<true> vue {grille};
+        boucle(vue);
+    } else {
+        GrillePortable<false> vue {grille};
+        boucle(vue);
+    }
+}
+
+void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    SurLaVue(grille, [&](auto& vue) { codage::ChiffrerMorceau(vue, clairs, n, sortie); });
+}
+
+void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
+                std::uint8_t* clairs, std::size_t& decodes)
+{
+    SurLaVue(grille, [&](auto& vue) { lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes); });
+}
+
+} // namespace
+
+const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
+
+} // namespace noxkrv::noyau_portable

@@ -1,0 +1,224 @@
+// Every kernel this processor runs against the literal engines: the builders
+// one byte at a time (ChiffrerOctet) and the recognisers one window at a time
+// (DechiffrerBloc). Same cipher, same plain bytes, same error at the same
+// byte, same final grid, on valid sets and on any bytes a set's files can
+// hold.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decrypt/KRVDechiffre.hpp"
+#include "encrypt/KRVChiffre.hpp"
+#include "noyau/Noyau.hpp"
+#include "random/KRVTools.hpp"
+#include "support/DossierTemporaire.hpp"
+
+namespace noxkrv {
+namespace {
+
+using test::DossierTemporaire;
+using test::MessageDe;
+using Octets = std::vector<std::uint8_t>;
+
+struct CasJeu {
+    const char* Nom;
+    bool Securise = false;
+    bool TablesQuelconques = false; // exchange table and schedule of random bytes
+    bool GrilleInvalide = false;    // two cells hold the same value
+    bool ChiffreAbime = false;      // bytes of the cipher changed
+};
+
+const CasJeu Cas[] = {
+    {"Aleatoire"},
+    {"Securise", true},
+    {"TablesQuelconques", false, true},
+    {"TablesQuelconquesSecurise", true, true},
+    {"GrilleInvalide", false, false, true},
+    {"GrilleInvalideSecurise", true, false, true},
+    {"ChiffreAbime", false, false, false, true},
+    {"ChiffreAbimeTablesQuelconques", true, true, false, true},
+};
+
+constexpr std::uint32_t Graine = 2024;
+
+// The grid set of a case, the same for every engine seeded alike.
+template <class Moteur>
+void Preparer(Moteur& moteur, const CasJeu& cas)
+{
+    moteur.Securise = cas.Securise;
+    if (cas.TablesQuelconques) {
+        for (auto& octet : moteur.Echange->Table)
+            octet = Aleatoire(256);
+        auto* octets = reinterpret_cast<std::uint8_t*>(moteur.Permutations->Liste);
+        for (std::size_t i = 0; i < sizeof moteur.Permutations->Liste; ++i)
+            octets[i] = Aleatoire(256);
+    }
+    if (cas.GrilleInvalide) {
+        std::uint8_t cases[256];
+        std::memcpy(cases, moteur.Cases(), 256);
+        cases[200] = cases[7];
+        moteur.DefinirCases(cases, 256);
+    }
+}
+
+// An engine on the case's set, from the same draws as every other.
+template <class Moteur>
+std::unique_ptr<Moteur> Nouveau(const CasJeu& cas)
+{
+    test::SemerGenerateur(Graine + 1);
+    auto moteur = std::make_unique<Moteur>();
+    Preparer(*moteur, cas);
+    return moteur;
+}
+
+Octets Clair()
+{
+    Octets clair(5000);
+    for (auto& octet : clair)
+        octet = Aleatoire(256);
+    return clair;
+}
+
+struct Issue {
+    Octets Sortie;
+    std::string Erreur;
+    Octets Grille;
+};
+
+Octets GrilleDe(const TKRVGrille& g)
+{
+    return Octets(g.Cases(), g.Cases() + 256);
+}
+
+// The literal encoder: ChiffrerOctet byte after byte, each block written
+// once its step is taken.
+Issue ChiffrerLitteralement(TKRVChiffre& moteur, const Octets& clair)
+{
+    Issue issue;
+    issue.Erreur = MessageDe([&] {
+        TBlocChiffre bloc;
+        for (std::uint8_t octet : clair) {
+            moteur.ChiffrerOctet(octet, bloc);
+            issue.Sortie.insert(issue.Sortie.end(), bloc.begin(), bloc.end());
+        }
+    });
+    issue.Grille = GrilleDe(moteur);
+    return issue;
+}
+
+// The literal decoder: the four bytes at the front, zeros past the end,
+// through DechiffrerBloc; a block longer than what is left is the cut error.
+Issue DechiffrerLitteralement(TKRVDechiffre& moteur, const Octets& chiffre)
+{
+    Issue issue;
+    issue.Erreur = MessageDe([&] {
+        for (std::size_t debut = 0; debut < chiffre.size();) {
+            TBlocChiffre fenetre(4, 0);
+            for (std::size_t i = 0; i < 4 && debut + i < chiffre.size(); ++i)
+                fenetre[i] = chiffre[debut + i];
+            std::uint8_t longueur = 0;
+            const std::uint8_t octet = moteur.DechiffrerBloc(fenetre, longueur);
+            if (longueur > chiffre.size() - debut)
+                throw Exception("Le fichier chiffré est tronqué : son dernier bloc est incomplet");
+            issue.Sortie.push_back(octet);
+            debut += longueur;
+        }
+    });
+    issue.Grille = GrilleDe(moteur);
+    return issue;
+}
+
+class NoyauxTest : public ::testing::TestWithParam<std::tuple<TNoyau, CasJeu>> {
+protected:
+    TNoyau Noyau() const { return std::get<0>(GetParam()); }
+    const CasJeu& Jeu() const { return std::get<1>(GetParam()); }
+
+    // A run of the engine on the kernel, its partial output kept.
+    template <class Moteur, class Lancer>
+    Issue Executer(Moteur& moteur, const Octets& entree, Lancer lancer)
+    {
+        moteur.Noyau = Noyau();
+        test::EcrireFichier(dossier / "entree", entree);
+        Extremites fichiers {dossier / "entree", dossier / "sortie"};
+        fichiers.GarderPartiel = true;
+        Issue issue;
+        issue.Erreur = MessageDe([&] { lancer(moteur, fichiers); });
+        issue.Sortie = test::LireFichier(dossier / "sortie");
+        issue.Grille = GrilleDe(moteur);
+        return issue;
+    }
+
+    DossierTemporaire dossier;
+};
+
+void AttendreEgales(const Issue& attendue, const Issue& obtenue)
+{
+    EXPECT_EQ(attendue.Erreur, obtenue.Erreur);
+    EXPECT_EQ(attendue.Sortie.size(), obtenue.Sortie.size());
+    EXPECT_TRUE(attendue.Sortie == obtenue.Sortie);
+    EXPECT_TRUE(attendue.Grille == obtenue.Grille);
+}
+
+TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
+{
+    test::SemerGenerateur(Graine);
+    const Octets clair = Clair();
+
+    // The same draws for both encoders: the same set, then the same blocks.
+    const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
+    const Issue chiffrement = Executer(*Nouveau<TKRVChiffre>(Jeu()), clair,
+                                       [](TKRVChiffre& m, const Extremites& f) { m.ChiffrerFichier(f); });
+    AttendreEgales(attendue, chiffrement);
+
+    Octets chiffre = chiffrement.Sortie;
+    if (Jeu().ChiffreAbime)
+        for (std::size_t i = chiffre.size() / 3; i < chiffre.size(); i += 97)
+            chiffre[i] = static_cast<std::uint8_t>(chiffre[i] * 7 + 1);
+
+    const Issue retourAttendu = DechiffrerLitteralement(*Nouveau<TKRVDechiffre>(Jeu()), chiffre);
+    const Issue retour = Executer(*Nouveau<TKRVDechiffre>(Jeu()), chiffre,
+                                  [](TKRVDechiffre& m, const Extremites& f) { m.DechiffrerFichier(f); });
+    AttendreEgales(retourAttendu, retour);
+    if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide) {
+        EXPECT_EQ(retour.Erreur, "(no error)");
+        EXPECT_TRUE(retour.Sortie == clair);
+    }
+}
+
+std::string NomCas(const ::testing::TestParamInfo<NoyauxTest::ParamType>& info)
+{
+    return std::string(NomNoyau(std::get<0>(info.param))) + "_" + std::get<1>(info.param).Nom;
+}
+
+INSTANTIATE_TEST_SUITE_P(Noyaux, NoyauxTest,
+                         ::testing::Combine(::testing::ValuesIn(NoyauxDisponibles()), ::testing::ValuesIn(Cas)), NomCas);
+
+// NOXKRV_NOYAU picks the kernel of a run that asks for none; a value the
+// program does not know, or a kernel this processor cannot run, is refused
+// in words the user reads.
+TEST(ChoixNoyauTest, FollowsTheEnvironmentAndRefusesWhatItCannotRun)
+{
+    struct Restaurer {
+        ~Restaurer() { ::unsetenv("NOXKRV_NOYAU"); }
+    } restaurer;
+    ::setenv("NOXKRV_NOYAU", "portable", 1);
+    EXPECT_EQ(ResoudreNoyau(TNoyau::Automatique), TNoyau::Portable);
+    ::setenv("NOXKRV_NOYAU", "vectoriel", 1);
+    EXPECT_EQ(MessageDe([] { ResoudreNoyau(TNoyau::Automatique); }),
+              "Valeur inconnue de NOXKRV_NOYAU : \"vectoriel\" (valeurs admises : portable, avx512)");
+    ::setenv("NOXKRV_NOYAU", "avx512", 1);
+    if (NoyauDisponible(TNoyau::Avx512))
+        EXPECT_EQ(ResoudreNoyau(TNoyau::Automatique), TNoyau::Avx512);
+    else
+        EXPECT_EQ(MessageDe([] { ResoudreNoyau(TNoyau::Automatique); }),
+                  "Le noyau avx512 est demandé, mais ce processeur n'a pas les instructions AVX-512 VBMI qu'il exige");
+    ::unsetenv("NOXKRV_NOYAU");
+    EXPECT_EQ(ResoudreNoyau(TNoyau::Automatique), NoyauxDisponibles().back());
+}
+
+} // namespace
+} // namespace noxkrv
