@@ -20,11 +20,15 @@ version=$(grep -oE 'CPACK_PACKAGE_VERSION "[^"]+"' "$build/CPackConfig.cmake" | 
 
 # The control file.
 champ() { dpkg-deb -f "$paquet" "$1"; }
+# Searches a command's whole output once it has ended: with pipefail,
+# `cmd | grep -q` fails by SIGPIPE whenever grep leaves at its first match
+# before the command has written everything.
+contient() { local texte; texte=$("${@:2}") && grep -q -- "$1" <<<"$texte"; }
 [ "$(champ Package)" = noxkrv ] || echec "Package"
-champ Depends | grep -q 'libqt6widgets6' || echec "Depends sans Qt : $(champ Depends)"
-champ Depends | grep -q 'libc6' || echec "Depends sans libc6 : $(champ Depends)"
-champ Description | grep -q 'NoxKRV encrypts' || echec "description anglaise"
-champ Description | grep -q 'NoxKRV chiffre' || echec "description française"
+contient 'libqt6widgets6' champ Depends || echec "Depends sans Qt : $(champ Depends)"
+contient 'libc6' champ Depends || echec "Depends sans libc6 : $(champ Depends)"
+contient 'NoxKRV encrypts' champ Description || echec "description anglaise"
+contient 'NoxKRV chiffre' champ Description || echec "description française"
 [ -z "$(dpkg-deb --ctrl-tarfile "$paquet" | tar t | grep -E 'postinst|prerm|postrm|preinst')" ] \
   || echec "le paquet a des scripts de maintenance"
 
@@ -45,9 +49,9 @@ for programme in NoxKRVChiffre NoxKRVDechiffre noxkrv; do
   [ -x "$u/bin/$programme" ] || echec "$programme n'est pas exécutable"
 done
 # The packaged programs run, and the manual pages are compressed man pages.
-"$u/bin/noxkrv" --version | grep -qx "noxkrv $version" || echec "noxkrv --version"
+[ "$("$u/bin/noxkrv" --version)" = "noxkrv $version" ] || echec "noxkrv --version"
 for page in "$u"/share/man/man1/*.1.gz; do
-  gzip -t "$page" && zcat "$page" | grep -q '^\.TH ' || echec "$page n'est pas une page de manuel compressée"
+  gzip -t "$page" && contient '^\.TH ' zcat "$page" || echec "$page n'est pas une page de manuel compressée"
 done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$u/share/doc/noxkrv/copyright" \
   || echec "copyright : format"
