@@ -3,9 +3,10 @@
 //
 // What it computes. For a fixed schedule record, Permuter(v) is a fixed
 // permutation of the 256 positions: after it, cell i holds what cell
-// Directe[v][i] held before. Both tables are worked out by applying the
+// Directe[v][i] held before. Directe is worked out by applying the
 // record's exact swap sequence (IndexSegment, in order, Longueur times) to
-// the identity, so any record, overlapping or wrapping segments and any
+// the identity, and its inverse by applying the same swaps backwards, so
+// any record, overlapping or wrapping segments and any
 // Sens included, gives the same permutation as the swaps themselves. The
 // exchange of step 2 swaps positions p (where v sits) and q (its partner), a
 // permutation t of positions; the whole step is then
@@ -34,6 +35,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
@@ -54,41 +56,54 @@
 namespace noxkrv::noyau_avx512 {
 namespace {
 
-// Directe and Inverse of every record of one schedule, kept for as long as
-// the schedule's bytes stay the same.
-struct TablesPermutations {
-    alignas(64) std::uint8_t Directe[256][256];
-    alignas(64) std::uint8_t Inverse[256][256];
-    TPermutation Liste[256];
-    bool Pretes = false;
+// 0, 1, ... 255: the identity permutation, and the index of the identity grid.
+alignas(64) constexpr std::uint8_t Rang[256] = {
+#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
+    NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
+    NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
+    NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
+    NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
+#undef NOXKRV_SEIZE
 };
 
-const TablesPermutations& TablesDe(const TKRVPermutations& permutations)
+// Directe and Inverse of one schedule record, worked out the first time a
+// run steps with its value and kept for as long as the record's seven bytes
+// stay the same (the key, as for the portable kernel's walks): a short run
+// pays only for the records it uses, and a schedule loaded or changed
+// meanwhile can never meet a stale table.
+struct TablesRecord {
+    alignas(64) std::uint8_t Directe[256];
+    alignas(64) std::uint8_t Inverse[256];
+    std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
+};
+
+// The record's swaps applied in order to the identity give Directe (each
+// swap of two entries composes the permutation with that transposition on
+// the right); the same swaps in reverse order give its inverse.
+void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
 {
-    static thread_local std::unique_ptr<TablesPermutations> tables;
-    if (!tables)
-        tables = std::make_unique<TablesPermutations>();
-    TablesPermutations& t = *tables;
-    if (t.Pretes && std::memcmp(t.Liste, permutations.Liste, sizeof t.Liste) == 0)
-        return t;
-    std::memcpy(t.Liste, permutations.Liste, sizeof t.Liste);
-    for (unsigned v = 0; v < 256; ++v) {
-        std::uint8_t* directe = t.Directe[v];
-        for (unsigned i = 0; i < 256; ++i)
-            directe[i] = static_cast<std::uint8_t>(i);
-        const TPermutation& record = t.Liste[v];
-        for (unsigned k = 0; k < record.Longueur; ++k) {
-            const std::uint8_t a = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
-            const std::uint8_t b = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
-            const std::uint8_t da = directe[a];
-            directe[a] = directe[b];
-            directe[b] = da;
-        }
-        for (unsigned i = 0; i < 256; ++i)
-            t.Inverse[v][directe[i]] = static_cast<std::uint8_t>(i);
+    std::uint8_t a[256], b[256];
+    const unsigned n = record.Longueur;
+    for (unsigned k = 0; k < n; ++k) {
+        a[k] = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
+        b[k] = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
     }
-    t.Pretes = true;
-    return t;
+    std::memcpy(t.Directe, Rang, sizeof Rang);
+    std::memcpy(t.Inverse, Rang, sizeof Rang);
+    for (unsigned k = 0; k < n; ++k)
+        std::swap(t.Directe[a[k]], t.Directe[b[k]]);
+    for (unsigned k = n; k-- != 0;)
+        std::swap(t.Inverse[a[k]], t.Inverse[b[k]]);
+    t.Cle = cle;
+}
+
+// The tables of this thread, one per schedule value.
+TablesRecord* TablesDuFil()
+{
+    static thread_local std::unique_ptr<TablesRecord[]> tables;
+    if (!tables)
+        tables = std::make_unique<TablesRecord[]>(256);
+    return tables.get();
 }
 
 struct Quatre {
@@ -142,7 +157,8 @@ class GrilleAvx512 {
 public:
     GrilleAvx512(TKRVGrille& grille)
         : grille_(grille)
-        , tables_(TablesDe(*grille.Permutations))
+        , tables_(TablesDuFil())
+        , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
         , securise_(grille.Securise)
     {
@@ -180,8 +196,9 @@ public:
     {
         const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
         const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
-        const Quatre inverse = Charger(tables_.Inverse[valeur]);
-        const std::uint8_t* directe = tables_.Directe[valeur];
+        const TablesRecord& tables = TablesDe(valeur);
+        const Quatre inverse = Charger(tables.Inverse);
+        const std::uint8_t* directe = tables.Directe;
         Quatre c, pos;
         for (int j = 0; j < 4; ++j) {
             c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(directe + 64 * j), p, q));
@@ -194,6 +211,15 @@ public:
     }
 
 private:
+    const TablesRecord& TablesDe(std::uint8_t valeur)
+    {
+        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
+        TablesRecord& tables = tables_[valeur];
+        if (tables.Cle != cle) [[unlikely]]
+            Preparer(tables, liste_[valeur], cle);
+        return tables;
+    }
+
     void Verifier()
     {
         __mmask64 faux = 0;
@@ -213,18 +239,9 @@ private:
         grille_.DefinirCases(cellules, sizeof cellules);
     }
 
-    // 0, 1, ... 255: the index of the identity.
-    alignas(64) static constexpr std::uint8_t Rang[256] = {
-#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
-        NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
-        NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
-        NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
-        NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
-#undef NOXKRV_SEIZE
-    };
-
     TKRVGrille& grille_;
-    const TablesPermutations& tables_;
+    TablesRecord* tables_;
+    const TPermutation* liste_;
     const std::uint8_t* partenaires_;
     const bool securise_;
     Quatre c_, p_;
