@@ -150,9 +150,38 @@ inline std::uint32_t Mot(__m512i octets)
     return static_cast<std::uint32_t>(_mm512_cvtsi512_si32(octets));
 }
 
-// The grid and its value-to-position index live in registers for the whole
-// chunk; the encoder and decoder read them with the same lookups, four
-// lanes at a time, and nothing goes through memory between two steps.
+// UnBit[x][j]: the lane mask of register j that holds only lane x of a
+// 256-lane vector (0 in the three other registers). Masks loaded from this
+// table cost a load each, where masks from compares would all queue for
+// the one port that also runs the byte permutes.
+struct TableUnBit {
+    __mmask64 Masques[256][4];
+};
+
+constexpr TableUnBit FaireUnBit()
+{
+    TableUnBit t {};
+    for (unsigned x = 0; x < 256; ++x)
+        t.Masques[x][x / 64] = __mmask64 {1} << (x % 64);
+    return t;
+}
+
+alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
+
+inline __m512i Diffuser(std::uint8_t octet)
+{
+    return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
+}
+
+// The grid lives in registers for the whole chunk, and with it, when
+// `AvecIndex`, its value-to-position index. The encoder and decoder read
+// them with the same lookups, four lanes at a time, and nothing goes
+// through memory between two steps. Without the index, a value's position
+// comes from comparing it with the 256 cells, which costs less than keeping
+// the index current when only one position is looked up per step (the
+// encoder); the decoder looks four up per step, and secure mode's check
+// needs the index, so those keep it.
+template <bool AvecIndex>
 class GrilleAvx512 {
 public:
     GrilleAvx512(TKRVGrille& grille)
@@ -162,11 +191,13 @@ public:
         , partenaires_(grille.Echange->Table)
         , securise_(grille.Securise)
     {
-        alignas(64) std::uint8_t positions[256];
-        for (unsigned v = 0; v < 256; ++v)
-            positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
         c_ = Charger(grille.Cases());
-        p_ = Charger(positions);
+        if constexpr (AvecIndex) {
+            alignas(64) std::uint8_t positions[256];
+            for (unsigned v = 0; v < 256; ++v)
+                positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+            p_ = Charger(positions);
+        }
     }
 
     // The grid back into the engine, on every way out of the chunk.
@@ -175,9 +206,25 @@ public:
     GrilleAvx512(const GrilleAvx512&) = delete;
     GrilleAvx512& operator=(const GrilleAvx512&) = delete;
 
-    unsigned Position(std::uint8_t valeur) const { return Mot(Chercher(p_, Index(valeur))) & 0xFFu; }
+    unsigned Position(std::uint8_t valeur) const
+    {
+        if constexpr (AvecIndex) {
+            return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
+        } else {
+            // The one cell that holds the value (the grid is a permutation):
+            // its bit in one of four masks, the others empty.
+            const __m512i v = Diffuser(valeur);
+            const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[0], v));
+            const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[1], v));
+            const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[2], v));
+            const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[3], v));
+            const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
+            return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
+        }
+    }
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
     {
+        static_assert(AvecIndex, "the decoder looks four values up per step");
         std::uint32_t quatre;
         std::memcpy(&quatre, valeurs, 4); // lane i is byte i: x86 is little-endian
         quatre = Mot(Chercher(p_, Index(quatre)));
@@ -191,23 +238,42 @@ public:
         std::memcpy(sortie, &octets, 4);
     }
 
-    // The state step of `valeur`, which sits at `position`.
-    void Evoluer(std::uint8_t valeur, unsigned position)
+    // The state step of `valeur`. Written on values rather than positions,
+    // nothing in it waits for the position of `valeur`: with w the value at
+    // its partner q, the exchange swaps the values v and w, so the step is
+    // G = cells o Directe with v and w swapped, and in G the value v sits
+    // where G holds it and w in lane Inverse[q]. Likewise the index becomes
+    // H = Inverse o positions with Inverse[p] and Inverse[q] swapped, where
+    // lane v of H holds Inverse[p], and Inverse[q] sits in lane w, that is,
+    // where H holds it. When p = q, v = w and both writes put back what was
+    // there.
+    void Evoluer(std::uint8_t valeur, unsigned /* position */)
     {
-        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
-        const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
         const TablesRecord& tables = TablesDe(valeur);
-        const Quatre inverse = Charger(tables.Inverse);
-        const std::uint8_t* directe = tables.Directe;
-        Quatre c, pos;
+        const unsigned q = partenaires_[valeur];
+        const std::uint8_t versQ = tables.Inverse[q];
+        const __m512i v = Diffuser(valeur);
+        const __m512i w = Chercher(c_, Diffuser(static_cast<std::uint8_t>(q)));
+        const Quatre avant = c_;
         for (int j = 0; j < 4; ++j) {
-            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(directe + 64 * j), p, q));
-            pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
+            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j));
+            const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
+            c_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versQ][j])), v);
         }
-        c_ = c;
-        p_ = pos;
-        if (securise_)
-            Verifier();
+        if constexpr (AvecIndex) {
+            const Quatre inverse = Charger(tables.Inverse);
+            Quatre h;
+            for (int j = 0; j < 4; ++j)
+                h.R[j] = Chercher(inverse, p_.R[j]);
+            const __m512i inverseP = Chercher(h, v);
+            const __m512i inverseQ = Diffuser(versQ);
+            for (int j = 0; j < 4; ++j) {
+                const __m512i echange = _mm512_mask_mov_epi8(h.R[j], _mm512_cmpeq_epi8_mask(h.R[j], inverseQ), inverseP);
+                p_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[valeur][j])), inverseQ);
+            }
+            if (securise_)
+                Verifier();
+        }
     }
 
 private:
@@ -253,8 +319,13 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
         noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
         return;
     }
-    GrilleAvx512 vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    if (grille.Securise) {
+        GrilleAvx512<true> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    } else {
+        GrilleAvx512<false> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    }
 }
 
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
@@ -264,7 +335,7 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512 vue(grille);
+    GrilleAvx512<true> vue(grille);
     lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
 }
 
