@@ -74,6 +74,7 @@ alignas(64) constexpr std::uint8_t Rang[256] = {
 struct TablesRecord {
     alignas(64) std::uint8_t Directe[256];
     alignas(64) std::uint8_t Inverse[256];
+    __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
     std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
 };
 
@@ -94,6 +95,11 @@ void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
         std::swap(t.Directe[a[k]], t.Directe[b[k]]);
     for (unsigned k = n; k-- != 0;)
         std::swap(t.Inverse[a[k]], t.Inverse[b[k]]);
+    for (unsigned j = 0; j < 4; ++j) {
+        t.Haut[j] = 0;
+        for (unsigned i = 0; i < 64; ++i)
+            t.Haut[j] |= static_cast<__mmask64>(t.Directe[64 * j + i] >> 7) << i;
+    }
     t.Cle = cle;
 }
 
@@ -124,11 +130,15 @@ inline void Ranger(const Quatre& q, std::uint8_t* octets)
 
 // table[index] for 64 indices 0..255: bit 6 picks the register of a pair,
 // bit 7 the pair.
-inline __m512i Chercher(const Quatre& table, __m512i index)
+inline __m512i Chercher(const Quatre& table, __m512i index, __mmask64 haut)
 {
     const __m512i bas = _mm512_permutex2var_epi8(table.R[0], index, table.R[1]);
-    const __m512i haut = _mm512_permutex2var_epi8(table.R[2], index, table.R[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), bas, haut);
+    return _mm512_mask_blend_epi8(haut, bas, _mm512_permutex2var_epi8(table.R[2], index, table.R[3]));
+}
+
+inline __m512i Chercher(const Quatre& table, __m512i index)
+{
+    return Chercher(table, index, _mm512_movepi8_mask(index));
 }
 
 // t(x) for every byte x: p and q exchanged, every other position kept.
@@ -192,6 +202,7 @@ public:
         , securise_(grille.Securise)
     {
         c_ = Charger(grille.Cases());
+        Ranger(c_, copie_);
         if constexpr (AvecIndex) {
             alignas(64) std::uint8_t positions[256];
             for (unsigned v = 0; v < 256; ++v)
@@ -231,11 +242,11 @@ public:
         for (unsigned i = 0; i < 4; ++i)
             positions[i] = (quatre >> (8 * i)) & 0xFFu;
     }
-    std::uint8_t Cellule(unsigned position) const { return static_cast<std::uint8_t>(Mot(Chercher(c_, Index(position)))); }
+    std::uint8_t Cellule(unsigned position) const { return copie_[position]; }
     void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
     {
-        const std::uint32_t octets = Mot(Chercher(c_, Index(positions)));
-        std::memcpy(sortie, &octets, 4);
+        for (unsigned i = 0; i < 4; ++i)
+            sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
     }
 
     // The state step of `valeur`. Written on values rather than positions,
@@ -247,19 +258,21 @@ public:
     // lane v of H holds Inverse[p], and Inverse[q] sits in lane w, that is,
     // where H holds it. When p = q, v = w and both writes put back what was
     // there.
-    void Evoluer(std::uint8_t valeur, unsigned /* position */)
+    void Evoluer(std::uint8_t valeur, unsigned position)
     {
         const TablesRecord& tables = TablesDe(valeur);
         const unsigned q = partenaires_[valeur];
+        const std::uint8_t versP = tables.Inverse[position];
         const std::uint8_t versQ = tables.Inverse[q];
         const __m512i v = Diffuser(valeur);
-        const __m512i w = Chercher(c_, Diffuser(static_cast<std::uint8_t>(q)));
+        const __m512i w = _mm512_set1_epi8(static_cast<char>(copie_[q]));
         const Quatre avant = c_;
         for (int j = 0; j < 4; ++j) {
-            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j));
-            const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
+            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), _load_mask64(const_cast<__mmask64*>(&tables.Haut[j])));
+            const __m512i echange = _mm512_mask_mov_epi8(g, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versP][j])), w);
             c_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versQ][j])), v);
         }
+        Ranger(c_, copie_);
         if constexpr (AvecIndex) {
             const Quatre inverse = Charger(tables.Inverse);
             Quatre h;
@@ -311,6 +324,7 @@ private:
     const std::uint8_t* partenaires_;
     const bool securise_;
     Quatre c_, p_;
+    alignas(64) std::uint8_t copie_[256];
 };
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
