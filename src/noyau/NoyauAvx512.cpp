@@ -12,13 +12,21 @@
 // permutation t of positions; the whole step is then
 //     cells'[i] = cells[t(Directe[v][i])]
 //     positions'[u] = Inverse[v][t(positions[u])]
-// where Inverse[v] is the inverse of Directe[v]. Applying t to a vector of
-// positions is two compares and two masked moves (when p = q both masks are
-// the same and the value stays p); looking a vector of 256 indices up in a
-// table of 256 bytes held in four registers is two two-table byte permutes
-// (VPERMI2B) and a blend on the index's top bit. Every operation is exact
-// byte arithmetic, so the registers hold the grid and its value-to-position
-// index exactly as the swaps would leave them.
+// where Inverse[v] is the inverse of Directe[v]. Since cells o t is cells
+// with the values v and w = cells[q] swapped, the grid's part is a lookup
+// of cells at Directe[v] followed by that value swap; the index's part a
+// lookup of Inverse[v] at positions followed by a swap in two lanes known
+// from v and w (see Evoluer). Looking a vector of 256 indices up in a table
+// of 256 bytes held in four registers is two two-table byte permutes
+// (VPERMI2B) and a blend on the index's top bit; a swap is a compare or a
+// mask from a table, and masked moves. Every operation is exact byte
+// arithmetic, so the registers hold the grid and its value-to-position
+// index exactly as the swaps would leave them. A copy of the grid stored
+// after each step serves the scalar reads (the block's cells, w).
+//
+// The index costs as much as the grid to keep, and only the decoder (four
+// positions per step) and secure mode's check need it: the encoder's normal
+// mode finds a value's position by comparing it with the 256 cells.
 //
 // Where it cannot follow. The position index in registers is only an index
 // on a grid that is a permutation; a chunk that starts on any other grid (a
@@ -249,39 +257,36 @@ public:
             sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
     }
 
-    // The state step of `valeur`. Written on values rather than positions,
-    // nothing in it waits for the position of `valeur`: with w the value at
-    // its partner q, the exchange swaps the values v and w, so the step is
-    // G = cells o Directe with v and w swapped, and in G the value v sits
-    // where G holds it and w in lane Inverse[q]. Likewise the index becomes
-    // H = Inverse o positions with Inverse[p] and Inverse[q] swapped, where
-    // lane v of H holds Inverse[p], and Inverse[q] sits in lane w, that is,
-    // where H holds it. When p = q, v = w and both writes put back what was
-    // there.
+    // The state step of `valeur`, which sits at `position` (p). With q its
+    // partner and w the value at q, the exchange swaps the values v and w,
+    // so the grid becomes G = cells o Directe with v and w swapped: v sits
+    // where G holds it, w in lane Inverse[q]. The grid's part of the step
+    // never waits for p, which only the index needs: it becomes
+    // H = Inverse o positions with Inverse[p] and Inverse[q] swapped, that
+    // is, Inverse[q] in lane v and Inverse[p] in lane w. When p = q, v = w
+    // and both writes of each pair put the same value in the same lane.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         const TablesRecord& tables = TablesDe(valeur);
         const unsigned q = partenaires_[valeur];
-        const std::uint8_t versP = tables.Inverse[position];
         const std::uint8_t versQ = tables.Inverse[q];
         const __m512i v = Diffuser(valeur);
-        const __m512i w = _mm512_set1_epi8(static_cast<char>(copie_[q]));
+        const std::uint8_t valeurQ = copie_[q];
+        const __m512i w = _mm512_set1_epi8(static_cast<char>(valeurQ));
         const Quatre avant = c_;
         for (int j = 0; j < 4; ++j) {
             const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), _load_mask64(const_cast<__mmask64*>(&tables.Haut[j])));
-            const __m512i echange = _mm512_mask_mov_epi8(g, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versP][j])), w);
+            const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
             c_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versQ][j])), v);
         }
         Ranger(c_, copie_);
         if constexpr (AvecIndex) {
             const Quatre inverse = Charger(tables.Inverse);
-            Quatre h;
-            for (int j = 0; j < 4; ++j)
-                h.R[j] = Chercher(inverse, p_.R[j]);
-            const __m512i inverseP = Chercher(h, v);
-            const __m512i inverseQ = Diffuser(versQ);
+            const __m512i inverseP = _mm512_set1_epi8(static_cast<char>(tables.Inverse[position]));
+            const __m512i inverseQ = _mm512_set1_epi8(static_cast<char>(versQ));
             for (int j = 0; j < 4; ++j) {
-                const __m512i echange = _mm512_mask_mov_epi8(h.R[j], _mm512_cmpeq_epi8_mask(h.R[j], inverseQ), inverseP);
+                const __m512i h = Chercher(inverse, p_.R[j]);
+                const __m512i echange = _mm512_mask_mov_epi8(h, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[valeurQ][j])), inverseP);
                 p_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[valeur][j])), inverseQ);
             }
             if (securise_)
