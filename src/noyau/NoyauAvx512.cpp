@@ -186,21 +186,37 @@ constexpr TableUnBit FaireUnBit()
 
 alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
 
+// A mask straight from memory into a mask register.
+inline __mmask64 LireMasque(const __mmask64& masque)
+{
+    return _load_mask64(const_cast<__mmask64*>(&masque));
+}
+
 inline __m512i Diffuser(std::uint8_t octet)
 {
     return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
 }
 
-// The grid lives in registers for the whole chunk, and with it, when
-// `AvecIndex`, its value-to-position index. The encoder and decoder read
-// them with the same lookups, four lanes at a time, and nothing goes
-// through memory between two steps. Without the index, a value's position
-// comes from comparing it with the 256 cells, which costs less than keeping
-// the index current when only one position is looked up per step (the
-// encoder); the decoder looks four up per step, and secure mode's check
+// What a chunk does with the grid: what it reads, and which of the plain
+// byte and its position is known first.
+enum class TUsage {
+    Chiffrement,         // one position per step, plain bytes known in advance
+    ChiffrementSecurise, // the same, with the check after every step
+    Dechiffrement,       // four positions per step; each plain byte from its position
+};
+
+// The grid lives in registers for the whole chunk, and with it, except for
+// the encoder's normal mode, its value-to-position index. The encoder and
+// decoder read them with the same lookups, four lanes at a time, and read
+// the cells from a copy stored after each step. Without the index, a
+// value's position comes from comparing it with the 256 cells, which costs
+// less than keeping the index current when only one position is looked up
+// per step; the decoder looks four up per step, and secure mode's check
 // needs the index, so those keep it.
-template <bool AvecIndex>
+template <TUsage Usage>
 class GrilleAvx512 {
+    static constexpr bool AvecIndex = Usage != TUsage::Chiffrement;
+
 public:
     GrilleAvx512(TKRVGrille& grille)
         : grille_(grille)
@@ -257,6 +273,41 @@ public:
             sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
     }
 
+    // The state step of `valeur`, which sits at `position`. The encoder
+    // knows its plain bytes long before their positions, the decoder each
+    // position before its plain byte: each takes the form of the step that
+    // waits least for what it learns last.
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        if constexpr (Usage == TUsage::Dechiffrement)
+            EvoluerParPositions(valeur, position);
+        else
+            EvoluerParValeurs(valeur, position);
+        if constexpr (AvecIndex)
+            if (securise_)
+                Verifier();
+    }
+
+private:
+    // The exchange t applied to Directe and to the index as positions: two
+    // compares with p and q and two masked moves per register (when p = q
+    // both masks are the same and the lane keeps p).
+    void EvoluerParPositions(std::uint8_t valeur, unsigned position)
+    {
+        const TablesRecord& tables = TablesDe(valeur);
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
+        const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
+        const Quatre inverse = Charger(tables.Inverse);
+        Quatre c, pos;
+        for (int j = 0; j < 4; ++j) {
+            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(tables.Directe + 64 * j), p, q));
+            pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
+        }
+        c_ = c;
+        p_ = pos;
+        Ranger(c_, copie_);
+    }
+
     // The state step of `valeur`, which sits at `position` (p). With q its
     // partner and w the value at q, the exchange swaps the values v and w,
     // so the grid becomes G = cells o Directe with v and w swapped: v sits
@@ -265,7 +316,7 @@ public:
     // H = Inverse o positions with Inverse[p] and Inverse[q] swapped, that
     // is, Inverse[q] in lane v and Inverse[p] in lane w. When p = q, v = w
     // and both writes of each pair put the same value in the same lane.
-    void Evoluer(std::uint8_t valeur, unsigned position)
+    void EvoluerParValeurs(std::uint8_t valeur, unsigned position)
     {
         const TablesRecord& tables = TablesDe(valeur);
         const unsigned q = partenaires_[valeur];
@@ -275,9 +326,9 @@ public:
         const __m512i w = _mm512_set1_epi8(static_cast<char>(valeurQ));
         const Quatre avant = c_;
         for (int j = 0; j < 4; ++j) {
-            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), _load_mask64(const_cast<__mmask64*>(&tables.Haut[j])));
+            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
             const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
-            c_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[versQ][j])), v);
+            c_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
         }
         Ranger(c_, copie_);
         if constexpr (AvecIndex) {
@@ -286,15 +337,12 @@ public:
             const __m512i inverseQ = _mm512_set1_epi8(static_cast<char>(versQ));
             for (int j = 0; j < 4; ++j) {
                 const __m512i h = Chercher(inverse, p_.R[j]);
-                const __m512i echange = _mm512_mask_mov_epi8(h, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[valeurQ][j])), inverseP);
-                p_.R[j] = _mm512_mask_mov_epi8(echange, _load_mask64(const_cast<__mmask64*>(&UnBit.Masques[valeur][j])), inverseQ);
+                const __m512i echange = _mm512_mask_mov_epi8(h, LireMasque(UnBit.Masques[valeurQ][j]), inverseP);
+                p_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[valeur][j]), inverseQ);
             }
-            if (securise_)
-                Verifier();
         }
     }
 
-private:
     const TablesRecord& TablesDe(std::uint8_t valeur)
     {
         const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
@@ -339,10 +387,10 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
         return;
     }
     if (grille.Securise) {
-        GrilleAvx512<true> vue(grille);
+        GrilleAvx512<TUsage::ChiffrementSecurise> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     } else {
-        GrilleAvx512<false> vue(grille);
+        GrilleAvx512<TUsage::Chiffrement> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     }
 }
@@ -354,7 +402,7 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512<true> vue(grille);
+    GrilleAvx512<TUsage::Dechiffrement> vue(grille);
     lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
 }
 
