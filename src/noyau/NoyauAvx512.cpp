@@ -103,11 +103,8 @@ void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
         std::swap(t.Directe[a[k]], t.Directe[b[k]]);
     for (unsigned k = n; k-- != 0;)
         std::swap(t.Inverse[a[k]], t.Inverse[b[k]]);
-    for (unsigned j = 0; j < 4; ++j) {
-        t.Haut[j] = 0;
-        for (unsigned i = 0; i < 64; ++i)
-            t.Haut[j] |= static_cast<__mmask64>(t.Directe[64 * j + i] >> 7) << i;
-    }
+    for (unsigned j = 0; j < 4; ++j)
+        t.Haut[j] = _mm512_movepi8_mask(_mm512_load_si512(t.Directe + 64 * j));
     t.Cle = cle;
 }
 
