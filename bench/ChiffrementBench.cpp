@@ -130,7 +130,7 @@ void Dechiffrement(benchmark::State& etat)
 // what a kernel costs before its first byte (tables, registers) shows here.
 void ChiffrementCourt(benchmark::State& etat)
 {
-    const std::string clair = LAtelier().dossier + "court";
+    const std::string clair = LAtelier().dossier + "court-" + std::to_string(etat.range(0));
     if (!std::filesystem::exists(clair)) {
         std::vector<char> octets(static_cast<std::size_t>(etat.range(0)));
         for (char& o : octets)
