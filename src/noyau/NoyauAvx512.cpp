@@ -12,14 +12,14 @@
 // permutation t of positions; the whole step is then
 //     cells'[i] = cells[t(Directe[v][i])]
 //     positions'[u] = Inverse[v][t(positions[u])]
-// where Inverse[v] is the inverse of Directe[v]. Since cells o t is cells
-// with the values v and w = cells[q] swapped, the grid's part is a lookup
-// of cells at Directe[v] followed by that value swap; the index's part a
-// lookup of Inverse[v] at positions followed by a swap in two lanes known
-// from v and w (see Evoluer). Looking a vector of 256 indices up in a table
-// of 256 bytes held in four registers is two two-table byte permutes
-// (VPERMI2B) and a blend on the index's top bit; a swap is a compare or a
-// mask from a table, and masked moves. Every operation is exact byte
+// where Inverse[v] is the inverse of Directe[v]. Applying t to a vector of
+// positions is two compares and two masked moves (when p = q both masks are
+// the same and the value stays p). Since cells o t is also cells with the
+// values v and w = cells[q] swapped, the grid alone can be stepped without
+// p: a lookup of cells at Directe[v], then that value swap (see
+// EvoluerParValeurs). Looking a vector of 256 indices up in a table of 256
+// bytes held in four registers is two two-table byte permutes (VPERMI2B)
+// and a blend on the index's top bit. Every operation is exact byte
 // arithmetic, so the registers hold the grid and its value-to-position
 // index exactly as the swaps would leave them. A copy of the grid stored
 // after each step serves the scalar reads (the block's cells, w).
@@ -194,14 +194,6 @@ inline __m512i Diffuser(std::uint8_t octet)
     return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
 }
 
-// What a chunk does with the grid: what it reads, and which of the plain
-// byte and its position is known first.
-enum class TUsage {
-    Chiffrement,         // one position per step, plain bytes known in advance
-    ChiffrementSecurise, // the same, with the check after every step
-    Dechiffrement,       // four positions per step; each plain byte from its position
-};
-
 // The grid lives in registers for the whole chunk, and with it, except for
 // the encoder's normal mode, its value-to-position index. The encoder and
 // decoder read them with the same lookups, four lanes at a time, and read
@@ -210,10 +202,8 @@ enum class TUsage {
 // less than keeping the index current when only one position is looked up
 // per step; the decoder looks four up per step, and secure mode's check
 // needs the index, so those keep it.
-template <TUsage Usage>
+template <bool AvecIndex>
 class GrilleAvx512 {
-    static constexpr bool AvecIndex = Usage != TUsage::Chiffrement;
-
 public:
     GrilleAvx512(TKRVGrille& grille)
         : grille_(grille)
@@ -270,19 +260,20 @@ public:
             sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
     }
 
-    // The state step of `valeur`, which sits at `position`. The encoder
-    // knows its plain bytes long before their positions, the decoder each
-    // position before its plain byte: each takes the form of the step that
-    // waits least for what it learns last.
+    // The state step of `valeur`, which sits at `position`. With the index,
+    // the exchange is worked out on positions, which the decoder knows
+    // before its plain byte; without it (the encoder's normal mode, whose
+    // plain bytes are known in advance), on values, so that the step never
+    // waits for the position.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
-        if constexpr (Usage == TUsage::Dechiffrement)
+        if constexpr (AvecIndex) {
             EvoluerParPositions(valeur, position);
-        else
-            EvoluerParValeurs(valeur, position);
-        if constexpr (AvecIndex)
             if (securise_)
                 Verifier();
+        } else {
+            EvoluerParValeurs(valeur);
+        }
     }
 
 private:
@@ -305,22 +296,17 @@ private:
         Ranger(c_, copie_);
     }
 
-    // The state step of `valeur`, which sits at `position` (p). With q its
-    // partner and w the value at q, the exchange swaps the values v and w,
-    // so the grid becomes G = cells o Directe with v and w swapped: v sits
-    // where G holds it, w in lane Inverse[q]. The grid's part of the step
-    // never waits for p, which only the index needs: it becomes
-    // H = Inverse o positions with Inverse[p] and Inverse[q] swapped, that
-    // is, Inverse[q] in lane v and Inverse[p] in lane w. When p = q, v = w
-    // and both writes of each pair put the same value in the same lane.
-    void EvoluerParValeurs(std::uint8_t valeur, unsigned position)
+    // The step of `valeur` on values. With q its partner and w the value at
+    // q, the exchange swaps the values v and w, so the grid becomes
+    // G = cells o Directe with v and w swapped: v sits where G holds it, w in
+    // lane Inverse[q]. When v = w (p = q) both writes put v back where it is.
+    void EvoluerParValeurs(std::uint8_t valeur)
     {
         const TablesRecord& tables = TablesDe(valeur);
         const unsigned q = partenaires_[valeur];
-        const std::uint8_t versQ = tables.Inverse[q];
         const __m512i v = Diffuser(valeur);
-        const std::uint8_t valeurQ = copie_[q];
-        const __m512i w = _mm512_set1_epi8(static_cast<char>(valeurQ));
+        const __m512i w = _mm512_set1_epi8(static_cast<char>(copie_[q]));
+        const std::uint8_t versQ = tables.Inverse[q];
         const Quatre avant = c_;
         for (int j = 0; j < 4; ++j) {
             const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
@@ -328,16 +314,6 @@ private:
             c_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
         }
         Ranger(c_, copie_);
-        if constexpr (AvecIndex) {
-            const Quatre inverse = Charger(tables.Inverse);
-            const __m512i inverseP = _mm512_set1_epi8(static_cast<char>(tables.Inverse[position]));
-            const __m512i inverseQ = _mm512_set1_epi8(static_cast<char>(versQ));
-            for (int j = 0; j < 4; ++j) {
-                const __m512i h = Chercher(inverse, p_.R[j]);
-                const __m512i echange = _mm512_mask_mov_epi8(h, LireMasque(UnBit.Masques[valeurQ][j]), inverseP);
-                p_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[valeur][j]), inverseQ);
-            }
-        }
     }
 
     const TablesRecord& TablesDe(std::uint8_t valeur)
@@ -384,10 +360,10 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
         return;
     }
     if (grille.Securise) {
-        GrilleAvx512<TUsage::ChiffrementSecurise> vue(grille);
+        GrilleAvx512<true> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     } else {
-        GrilleAvx512<TUsage::Chiffrement> vue(grille);
+        GrilleAvx512<false> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     }
 }
@@ -399,7 +375,7 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512<TUsage::Dechiffrement> vue(grille);
+    GrilleAvx512<true> vue(grille);
     lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
 }
 
