@@ -6,11 +6,11 @@
 // chunks, which need hundreds of KiB, are the round-trip tests' business: a
 // fuzz case that long would spend the fuzzer's time on a few inputs.)
 #include <algorithm>
-#include <cstring>
 
 #include "commun/ChiffrementOctetParOctet.hpp"
 #include "commun/DechiffrementLitteral.hpp"
 #include "commun/EntreeFuzz.hpp"
+#include "commun/EtatJeu.hpp"
 #include "commun/FluxMemoire.hpp"
 #include "commun/JeuFuzz.hpp"
 #include "commun/OutilsFuzz.hpp"
@@ -22,11 +22,30 @@ using namespace noxkrv::fuzz;
 
 namespace {
 
-bool MemeJeu(const TKRVGrille& a, const TKRVGrille& b)
+struct CasAllerRetour {
+    std::uint8_t Options = 0; // bit 0: the encryption is secure, bit 1: the decryption
+    JeuFuzz Jeu;
+    std::uint32_t Graine = 0;
+    std::span<const std::uint8_t> Clair;
+};
+
+// Everything the engines did with a case, nothing judged yet.
+struct TravailAllerRetour {
+    std::vector<std::uint8_t> Chiffre;             // by ChiffrerFlux
+    std::vector<std::uint8_t> ChiffreOctetParOctet; // by one ChiffrerOctet per byte
+    IssueDechiffrement Dechiffrement;
+    EtatJeu FinChiffreur, FinTemoin, FinDechiffreur;
+    bool operator==(const TravailAllerRetour&) const = default;
+};
+
+CasAllerRetour LireCas(EntreeFuzz& entree)
 {
-    return std::equal(std::begin(a.Cases()), std::end(a.Cases()), b.Cases())
-        && std::memcmp(a.Echange->Table, b.Echange->Table, sizeof a.Echange->Table) == 0
-        && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, sizeof a.Permutations->Liste) == 0;
+    CasAllerRetour cas;
+    cas.Options = entree.Octet();
+    cas.Jeu = JeuFuzz::Lire(entree, true);
+    cas.Graine = entree.Entier();
+    cas.Clair = entree.Reste();
+    return cas;
 }
 
 std::vector<std::uint8_t> ChiffrerParLeMoteur(TKRVChiffre& moteur, std::span<const std::uint8_t> clair)
@@ -41,42 +60,49 @@ std::vector<std::uint8_t> ChiffrerParLeMoteur(TKRVChiffre& moteur, std::span<con
     return sortie.Contenu();
 }
 
+// The engines' whole work on a case, on the state-step kernel in use: what a
+// run on another kernel must give again.
+TravailAllerRetour Travailler(const CasAllerRetour& cas)
+{
+    TravailAllerRetour t;
+    // Every engine starts from the same draws (a short .KEC or .KPR leaves
+    // entries of the engine's own random set in place), and the two
+    // encryptions draw the same choices.
+    SemerGenerateur(cas.Graine);
+    TKRVChiffre chiffreur;
+    chiffreur.Securise = cas.Options & 1;
+    cas.Jeu.Charger(chiffreur);
+    t.Chiffre = ChiffrerParLeMoteur(chiffreur, cas.Clair);
+    t.FinChiffreur = EtatJeu::De(chiffreur);
+
+    SemerGenerateur(cas.Graine);
+    TKRVChiffre temoin;
+    cas.Jeu.Charger(temoin);
+    t.ChiffreOctetParOctet = ChiffrerOctetParOctet(temoin, cas.Clair).Chiffre;
+    t.FinTemoin = EtatJeu::De(temoin);
+
+    SemerGenerateur(cas.Graine);
+    TKRVDechiffre dechiffreur;
+    dechiffreur.Securise = cas.Options & 2;
+    cas.Jeu.Charger(dechiffreur);
+    t.Dechiffrement = DechiffrerParLeMoteur(dechiffreur, t.Chiffre);
+    t.FinDechiffreur = EtatJeu::De(dechiffreur);
+    return t;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
     EntreeFuzz entree(donnees, taille);
-    const std::uint8_t options = entree.Octet();
-    const JeuFuzz jeu = JeuFuzz::Lire(entree, true);
-    const std::uint32_t graine = entree.Entier();
-    const auto clair = entree.Reste();
+    const CasAllerRetour cas = LireCas(entree);
+    const TravailAllerRetour t = Travailler(cas);
 
-    const std::string& dossier = DossierDuProcessus();
-    jeu.Ecrire(dossier, "jeu");
-
-    // Every engine starts from the same draws (a short .KEC or .KPR leaves
-    // entries of the engine's own random set in place), and the two
-    // encryptions draw the same choices.
-    SemerGenerateur(graine);
-    TKRVChiffre chiffreur;
-    chiffreur.Securise = options & 1;
-    chiffreur.Charger(dossier, "jeu");
-    const std::vector<std::uint8_t> chiffre = ChiffrerParLeMoteur(chiffreur, clair);
-    EXIGER(chiffre.size() >= 2 * clair.size() && chiffre.size() <= 4 * clair.size());
-
-    SemerGenerateur(graine);
-    TKRVChiffre temoin;
-    temoin.Charger(dossier, "jeu");
-    EXIGER(ChiffrerOctetParOctet(temoin, clair).Chiffre == chiffre);
-    EXIGER(MemeJeu(temoin, chiffreur));
-
-    SemerGenerateur(graine);
-    TKRVDechiffre dechiffreur;
-    dechiffreur.Securise = options & 2;
-    dechiffreur.Charger(dossier, "jeu");
-    const IssueDechiffrement issue = DechiffrerParLeMoteur(dechiffreur, chiffre);
-    EXIGER(!issue.Erreur, issue.Erreur.value_or(""));
-    EXIGER(std::equal(issue.Clair.begin(), issue.Clair.end(), clair.begin(), clair.end()));
-    EXIGER(MemeJeu(dechiffreur, chiffreur));
+    EXIGER(t.Chiffre.size() >= 2 * cas.Clair.size() && t.Chiffre.size() <= 4 * cas.Clair.size());
+    EXIGER(t.ChiffreOctetParOctet == t.Chiffre);
+    EXIGER(t.FinTemoin == t.FinChiffreur);
+    EXIGER(!t.Dechiffrement.Erreur, t.Dechiffrement.Erreur.value_or(""));
+    EXIGER(std::equal(t.Dechiffrement.Clair.begin(), t.Dechiffrement.Clair.end(), cas.Clair.begin(), cas.Clair.end()));
+    EXIGER(t.FinDechiffreur == t.FinChiffreur);
     return 0;
 }

@@ -11,6 +11,10 @@
 
 #include "commun/EntreeFuzz.hpp"
 
+namespace noxkrv {
+class TKRVGrille;
+}
+
 namespace noxkrv::fuzz {
 
 struct JeuFuzz {
@@ -19,12 +23,16 @@ struct JeuFuzz {
 
     // Reads the set's description from the input. With `chargeable`, the
     // grid is always a whole valid one and every file is present, so that
-    // loading succeeds and the case goes on to the cipher.
+    // loading succeeds and the case goes on to the cipher; one case in four
+    // then starts from a set whose grid never moves (the identity, see
+    // JeuInerte), so that cipher bytes are cell positions.
     static JeuFuzz Lire(EntreeFuzz& entree, bool chargeable);
 
-    // Writes the files present as dossier + nom + ".KGL", ".KEC", ".KPR" and
-    // removes those absent.
-    void Ecrire(const std::string& dossier, const std::string& nom) const;
+    // Loads the set into the grid from memory, through the grid's own
+    // loading: the tables are applied in the order the files are read, and
+    // a file left out raises the error of a file that cannot be opened
+    // ("jeu.KGL", ".KEC" or ".KPR", not found) when the loading gets to it.
+    void Charger(TKRVGrille& grille) const;
 };
 
 } // namespace noxkrv::fuzz
