@@ -65,28 +65,19 @@ std::vector<std::uint8_t> ChiffrerParLeMoteur(TKRVChiffre& moteur, std::span<con
 TravailAllerRetour Travailler(const CasAllerRetour& cas)
 {
     TravailAllerRetour t;
-    // Every engine starts from the same draws (a short .KEC or .KPR leaves
-    // entries of the engine's own random set in place), and the two
-    // encryptions draw the same choices.
-    SemerGenerateur(cas.Graine);
-    TKRVChiffre chiffreur;
-    chiffreur.Securise = cas.Options & 1;
-    cas.Jeu.Charger(chiffreur);
-    t.Chiffre = ChiffrerParLeMoteur(chiffreur, cas.Clair);
-    t.FinChiffreur = EtatJeu::De(chiffreur);
+    // The two encryptions draw the same choices, as every engine of the
+    // case starts from the same draws.
+    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, cas.Options & 1);
+    t.Chiffre = ChiffrerParLeMoteur(*chiffreur, cas.Clair);
+    t.FinChiffreur = EtatJeu::De(*chiffreur);
 
-    SemerGenerateur(cas.Graine);
-    TKRVChiffre temoin;
-    cas.Jeu.Charger(temoin);
-    t.ChiffreOctetParOctet = ChiffrerOctetParOctet(temoin, cas.Clair).Chiffre;
-    t.FinTemoin = EtatJeu::De(temoin);
+    auto temoin = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false);
+    t.ChiffreOctetParOctet = ChiffrerOctetParOctet(*temoin, cas.Clair).Chiffre;
+    t.FinTemoin = EtatJeu::De(*temoin);
 
-    SemerGenerateur(cas.Graine);
-    TKRVDechiffre dechiffreur;
-    dechiffreur.Securise = cas.Options & 2;
-    cas.Jeu.Charger(dechiffreur);
-    t.Dechiffrement = DechiffrerParLeMoteur(dechiffreur, t.Chiffre);
-    t.FinDechiffreur = EtatJeu::De(dechiffreur);
+    auto dechiffreur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 2);
+    t.Dechiffrement = DechiffrerParLeMoteur(*dechiffreur, t.Chiffre);
+    t.FinDechiffreur = EtatJeu::De(*dechiffreur);
     return t;
 }
 

@@ -83,18 +83,6 @@ CasDechiffre LireCas(EntreeFuzz& entree)
     return cas;
 }
 
-// Each engine starts from the same draws: a short .KEC or .KPR leaves
-// entries of the engine's own random set in place.
-template <typename Moteur>
-std::unique_ptr<Moteur> MoteurDuCas(const CasDechiffre& cas, bool securise)
-{
-    SemerGenerateur(cas.Graine);
-    auto moteur = std::make_unique<Moteur>();
-    moteur->Securise = securise;
-    cas.Jeu.Charger(*moteur);
-    return moteur;
-}
-
 CasDeFlux FaireFlux(const CasDechiffre& cas)
 {
     CasDeFlux flux;
@@ -105,7 +93,7 @@ CasDeFlux FaireFlux(const CasDechiffre& cas)
     flux.Clair.assign(cas.Octets.begin(), cas.Octets.end());
     flux.Reel = true;
 
-    auto chiffreur = MoteurDuCas<TKRVChiffre>(cas, false);
+    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false);
     const Chiffrement c = ChiffrerOctetParOctet(*chiffreur, cas.Octets);
     flux.Chiffre = c.Chiffre;
     std::size_t premierAbime = flux.Chiffre.size();
@@ -133,13 +121,13 @@ TravailDechiffre Travailler(const CasDechiffre& cas)
     TravailDechiffre t;
     t.Flux = FaireFlux(cas);
     const bool securise = cas.Options & 1;
-    auto moteur = MoteurDuCas<TKRVDechiffre>(cas, securise);
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise);
     t.Issue = DechiffrerParLeMoteur(*moteur, t.Flux.Chiffre);
     t.FinMoteur = EtatJeu::De(*moteur);
-    auto modele = MoteurDuCas<TKRVDechiffre>(cas, securise);
+    auto modele = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise);
     t.Attendue = DechiffrerLitteralement(*modele, t.Flux.Chiffre);
     t.FinModele = EtatJeu::De(*modele);
-    t.Seconde = DechiffrerParLeMoteur(*MoteurDuCas<TKRVDechiffre>(cas, securise), t.Flux.Chiffre);
+    t.Seconde = DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise), t.Flux.Chiffre);
     return t;
 }
 

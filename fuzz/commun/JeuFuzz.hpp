@@ -5,11 +5,13 @@
 // lengthened or damaged. So the targets meet both the sets the programs write
 // and whatever a user may hand them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commun/EntreeFuzz.hpp"
+#include "commun/OutilsFuzz.hpp"
 
 namespace noxkrv {
 class TKRVGrille;
@@ -33,6 +35,20 @@ struct JeuFuzz {
     // a file left out raises the error of a file that cannot be opened
     // ("jeu.KGL", ".KEC" or ".KPR", not found) when the loading gets to it.
     void Charger(TKRVGrille& grille) const;
+
+    // An engine as every engine of a case starts: made from the generator
+    // seeded with the case's number (a short .KEC or .KPR leaves entries of
+    // the engine's own random set in place, so every engine must draw the
+    // same), secure mode as asked, this set loaded.
+    template <typename TMoteur>
+    std::unique_ptr<TMoteur> NouveauMoteur(std::uint32_t graine, bool securise) const
+    {
+        SemerGenerateur(graine);
+        auto moteur = std::make_unique<TMoteur>();
+        moteur->Securise = securise;
+        Charger(*moteur);
+        return moteur;
+    }
 };
 
 } // namespace noxkrv::fuzz
