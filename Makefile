@@ -58,6 +58,12 @@ fuzz-campagne: fuzz-build
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(if $(findstring file,$(origin FUZZ_SECONDS)),$(FUZZ_CAMPAGNE_SECONDS),$(FUZZ_SECONDS)) \
 		FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/campagne.sh
 
+# Line and branch coverage of src/ by the whole test suite (gcc --coverage,
+# gcovr), in a build folder of its own: an HTML report and one line per
+# folder. Not run by CI.
+couverture: deps
+	JOBS=$(JOBS) bash scripts/couverture.sh
+
 run: build
 	@if [ -x $(BUILD)/NoxKRVChiffre ]; then $(BUILD)/NoxKRVChiffre; \
 	else echo "La fenêtre de chiffrement n'est pas encore construite."; fi

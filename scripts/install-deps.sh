@@ -12,6 +12,8 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # the memory check measures peak memory with GNU time
   time
+  # make couverture: line and branch coverage reports
+  gcovr
 )
 packages+=("$@")
 

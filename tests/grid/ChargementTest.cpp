@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -153,6 +154,31 @@ TEST(LireTableTest, GivesAtMostTheTablesSizeAndFewerForAShortFile)
     EXPECT_EQ(LireTable(dossier / "court.KEC", 256), Octets(10, 3));
     EXPECT_EQ(LireTable(dossier / "long.KEC", 256), Octets(256, 4));
     EXPECT_THROW(LireTable(dossier / "absent.KEC", 256), EOuvertureFichier);
+}
+
+// A read that fails (a disk that gives an input-output error; /proc/self/mem
+// gives one at its start) raises the read error naming the file. The tables
+// read before stay applied, the failing one keeps its entries whole.
+TEST(LireTableTest, AFailedReadRaisesTheReadErrorAndLeavesItsTableAsItWas)
+{
+    test::DossierTemporaire dossier;
+    TKRVGrille source;
+    source.Sauver(dossier.Chemin(), "set");
+    std::filesystem::remove(dossier / "set.KPR");
+    std::filesystem::create_symlink("/proc/self/mem", dossier / "set.KPR");
+
+    TKRVGrille grille;
+    const Octets permutations = PermutationsDe(grille);
+    try {
+        grille.Charger(dossier.Chemin(), "set");
+        FAIL() << "no error";
+    } catch (const ELectureFichier& e) {
+        EXPECT_STREQ(e.what(), ("Impossible de lire le fichier \"" + dossier / "set.KPR"
+                                + "\". Erreur d'entrée-sortie.").c_str());
+    }
+    EXPECT_EQ(CasesDe(grille), CasesDe(source));
+    EXPECT_EQ(EchangeDe(grille), EchangeDe(source));
+    EXPECT_EQ(PermutationsDe(grille), permutations);
 }
 
 } // namespace
