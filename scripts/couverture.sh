@@ -22,7 +22,7 @@ find "$build" -name '*.gcda' -delete # counts of an earlier run
 rapport=$build/couverture
 rm -rf "$rapport"
 mkdir -p "$rapport"
-gcovr --root . --object-directory "$build" --filter 'src/' \
+gcovr --root . --object-directory "$build" --filter 'src/' --exclude-directories "$build/CMakeFiles" \
   --exclude-throw-branches --exclude-unreachable-branches \
   --html-details "$rapport/index.html" --json-summary "$rapport/resume.json" --txt "$rapport/fichiers.txt" >/dev/null
 python3 scripts/couverture-dossiers.py "$rapport/resume.json" | tee "$rapport/dossiers.txt"

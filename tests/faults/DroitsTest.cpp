@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The first line of standard error: a coverage build adds its own complaints
+// after it (nobody may not write the build's counters).
+std::string PremiereLigne(const std::string& texte)
+{
+    return texte.substr(0, texte.find('\n') + 1);
+}
+
 // Runs noxkrv as nobody, in `dossier`.
 test::ResultatProgramme CommeUnUtilisateur(std::vector<std::string> arguments, const std::string& dossier)
 {
@@ -45,7 +52,7 @@ TEST_F(DroitsTest, AGridSetTheUserCannotReadIsRefusedWithTheAccessError)
     fs::permissions(dossier / "jeu.KGL", fs::perms::owner_read | fs::perms::owner_write);
     const auto r = CommeUnUtilisateur({"chiffrer", "clair.txt", "-o", "clair.KRV", "-g", "jeu.KGL"}, dossier.Chemin());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KGL" + "\". Accès refusé.\n");
+    EXPECT_EQ(PremiereLigne(r.erreur), "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KGL" + "\". Accès refusé.\n");
     EXPECT_FALSE(test::Existe(dossier / "clair.KRV"));
 }
 
@@ -56,7 +63,7 @@ TEST_F(DroitsTest, AnExchangeTableTheUserCannotReadIsRefusedAfterTheGrid)
     fs::permissions(dossier / "jeu.KEC", fs::perms::owner_read | fs::perms::owner_write);
     const auto r = CommeUnUtilisateur({"chiffrer", "clair.txt", "-o", "clair.KRV", "-g", "jeu.KGL"}, dossier.Chemin());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KEC" + "\". Accès refusé.\n");
+    EXPECT_EQ(PremiereLigne(r.erreur), "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KEC" + "\". Accès refusé.\n");
     EXPECT_FALSE(test::Existe(dossier / "clair.KRV"));
 }
 
