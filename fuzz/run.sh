@@ -4,7 +4,8 @@
 # the build folder (the committed one stays as it is); a failing input is
 # kept in $FUZZ_BUILD/trouvailles/<target>/ and stops the run with its name.
 # Prints, for each target, its executions and its rate: the median of the
-# rates libFuzzer reports as it goes, and the mean over the whole run.
+# rates libFuzzer reports once the corpus is loaded, and the mean over the
+# whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source fuzz/reglages.sh
@@ -27,7 +28,7 @@ for cible in $cibles; do
   fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$journal" | tail -n 1)
   couverture=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$journal" | tail -n 1 || true)
-  mediane=$(grep -o 'exec/s: [0-9]*' "$journal" | awk '{print $2}' | sort -n \
+  mediane=$(sed -n '/INITED/,$p' "$journal" | grep -o 'exec/s: [0-9]*' | awk '{print $2}' | sort -n \
             | awk '{v[NR]=$1} END {print NR ? v[int((NR+1)/2)] : "?"}')
   moyenne=$(( ${executions:-0} / secondes ))
   bilan+=("$cible : ${executions:-?} exécutions en $secondes s, médiane $mediane exéc./s (moyenne $moyenne), $couverture")
