@@ -110,6 +110,22 @@ void* AllouerOuLever(std::size_t taille)
     throw std::bad_alloc();
 }
 
+// Aligned requests are not kept: they go to the sanitizer's allocator as
+// they are. They must be defined here all the same, since every form of
+// operator new has to come from one place.
+void* AllouerAligne(std::size_t taille, std::align_val_t alignement) noexcept
+{
+    const auto a = static_cast<std::size_t>(alignement);
+    return std::aligned_alloc(a, (taille + a - 1) / a * a);
+}
+
+void* AllouerAligneOuLever(std::size_t taille, std::align_val_t alignement)
+{
+    if (void* p = AllouerAligne(taille, alignement))
+        return p;
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 void* operator new(std::size_t taille) { return AllouerOuLever(taille); }
@@ -122,3 +138,13 @@ void operator delete(void* p, std::size_t) noexcept { LaReserve().Liberer(p); }
 void operator delete[](void* p, std::size_t) noexcept { LaReserve().Liberer(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
+void* operator new(std::size_t taille, std::align_val_t a) { return AllouerAligneOuLever(taille, a); }
+void* operator new[](std::size_t taille, std::align_val_t a) { return AllouerAligneOuLever(taille, a); }
+void* operator new(std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept { return AllouerAligne(taille, a); }
+void* operator new[](std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept { return AllouerAligne(taille, a); }
+void operator delete(void* p, std::align_val_t) noexcept { LaReserve().Liberer(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { LaReserve().Liberer(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { LaReserve().Liberer(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { LaReserve().Liberer(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
