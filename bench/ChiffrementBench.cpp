@@ -126,6 +126,27 @@ void Dechiffrement(benchmark::State& etat)
     etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * Taille));
 }
 
+// A short input from a fresh set, as a fuzz target or a small file runs:
+// what a kernel costs before its first byte (tables, registers) shows here.
+void ChiffrementCourt(benchmark::State& etat)
+{
+    const std::string clair = LAtelier().dossier + "court-" + std::to_string(etat.range(0));
+    if (!std::filesystem::exists(clair)) {
+        std::vector<char> octets(static_cast<std::size_t>(etat.range(0)));
+        for (char& o : octets)
+            o = static_cast<char>(Aleatoire(256));
+        std::ofstream(clair, std::ios::binary).write(octets.data(), static_cast<std::streamsize>(octets.size()));
+    }
+    TNoyau noyau;
+    if (!ChoisirNoyau(etat, noyau))
+        return;
+    for (auto _ : etat) {
+        TKRVChiffre moteur;
+        moteur.Noyau = noyau;
+        moteur.ChiffrerFichier(clair, "/dev/null");
+    }
+}
+
 BENCHMARK(Chiffrement)
     ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
     ->ArgNames({"texte", "securise", "noyau"})
@@ -134,6 +155,11 @@ BENCHMARK(Dechiffrement)
     ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
     ->ArgNames({"texte", "securise", "noyau"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChiffrementCourt)
+    ->Args({64, 0, 0})
+    ->Args({64, 0, 1})
+    ->ArgNames({"octets", "securise", "noyau"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace noxkrv

@@ -107,6 +107,14 @@ public:
         for (unsigned v = 0; v < 256; ++v)
             ParcoursDe(static_cast<std::uint8_t>(v));
     }
+    // A schedule record's seven bytes as one word: what is worked out from a
+    // record stays good for as long as its key is the same.
+    static std::uint64_t CleDe(const TPermutation& record)
+    {
+        std::uint64_t cle = 0;
+        std::memcpy(&cle, &record, sizeof record);
+        return cle;
+    }
     // position_[valeur], trusted: only on a permutation.
     std::uint8_t PositionConnue(std::uint8_t valeur) const { return position_[valeur]; }
     // Evoluer(valeur) where `valeur` sits at `position`, after PreparerParcours.
@@ -164,13 +172,6 @@ private:
         std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
         std::uint8_t Groupes = 0; // of four swaps: Longueur / 4 rounded up
     };
-
-    static std::uint64_t CleDe(const TPermutation& record)
-    {
-        std::uint64_t cle = 0;
-        std::memcpy(&cle, &record, sizeof record);
-        return cle;
-    }
 
     const Parcours& ParcoursDe(std::uint8_t valeur)
     {

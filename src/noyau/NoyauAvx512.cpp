@@ -3,9 +3,10 @@
 //
 // What it computes. For a fixed schedule record, Permuter(v) is a fixed
 // permutation of the 256 positions: after it, cell i holds what cell
-// Directe[v][i] held before. Both tables are worked out by applying the
+// Directe[v][i] held before. Directe is worked out by applying the
 // record's exact swap sequence (IndexSegment, in order, Longueur times) to
-// the identity, so any record, overlapping or wrapping segments and any
+// the identity, and its inverse by applying the same swaps backwards, so
+// any record, overlapping or wrapping segments and any
 // Sens included, gives the same permutation as the swaps themselves. The
 // exchange of step 2 swaps positions p (where v sits) and q (its partner), a
 // permutation t of positions; the whole step is then
@@ -13,11 +14,19 @@
 //     positions'[u] = Inverse[v][t(positions[u])]
 // where Inverse[v] is the inverse of Directe[v]. Applying t to a vector of
 // positions is two compares and two masked moves (when p = q both masks are
-// the same and the value stays p); looking a vector of 256 indices up in a
-// table of 256 bytes held in four registers is two two-table byte permutes
-// (VPERMI2B) and a blend on the index's top bit. Every operation is exact
-// byte arithmetic, so the registers hold the grid and its value-to-position
-// index exactly as the swaps would leave them.
+// the same and the value stays p). Since cells o t is also cells with the
+// values v and w = cells[q] swapped, the grid alone can be stepped without
+// p: a lookup of cells at Directe[v], then that value swap (see
+// EvoluerParValeurs). Looking a vector of 256 indices up in a table of 256
+// bytes held in four registers is two two-table byte permutes (VPERMI2B)
+// and a blend on the index's top bit. Every operation is exact byte
+// arithmetic, so the registers hold the grid and its value-to-position
+// index exactly as the swaps would leave them. A copy of the grid stored
+// after each step serves the scalar reads (the block's cells, w).
+//
+// The index costs as much as the grid to keep, and only the decoder (four
+// positions per step) and secure mode's check need it: the encoder's normal
+// mode finds a value's position by comparing it with the 256 cells.
 //
 // Where it cannot follow. The position index in registers is only an index
 // on a grid that is a permutation; a chunk that starts on any other grid (a
@@ -34,6 +43,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
@@ -54,41 +64,57 @@
 namespace noxkrv::noyau_avx512 {
 namespace {
 
-// Directe and Inverse of every record of one schedule, kept for as long as
-// the schedule's bytes stay the same.
-struct TablesPermutations {
-    alignas(64) std::uint8_t Directe[256][256];
-    alignas(64) std::uint8_t Inverse[256][256];
-    TPermutation Liste[256];
-    bool Pretes = false;
+// 0, 1, ... 255: the identity permutation, and the index of the identity grid.
+alignas(64) constexpr std::uint8_t Rang[256] = {
+#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
+    NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
+    NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
+    NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
+    NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
+#undef NOXKRV_SEIZE
 };
 
-const TablesPermutations& TablesDe(const TKRVPermutations& permutations)
+// Directe and Inverse of one schedule record, worked out the first time a
+// run steps with its value and kept for as long as the record's seven bytes
+// stay the same (the key, as for the portable kernel's walks): a short run
+// pays only for the records it uses, and a schedule loaded or changed
+// meanwhile can never meet a stale table.
+struct TablesRecord {
+    alignas(64) std::uint8_t Directe[256];
+    alignas(64) std::uint8_t Inverse[256];
+    __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
+    std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
+};
+
+// The record's swaps applied in order to the identity give Directe (each
+// swap of two entries composes the permutation with that transposition on
+// the right); the same swaps in reverse order give its inverse.
+void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
 {
-    static thread_local std::unique_ptr<TablesPermutations> tables;
-    if (!tables)
-        tables = std::make_unique<TablesPermutations>();
-    TablesPermutations& t = *tables;
-    if (t.Pretes && std::memcmp(t.Liste, permutations.Liste, sizeof t.Liste) == 0)
-        return t;
-    std::memcpy(t.Liste, permutations.Liste, sizeof t.Liste);
-    for (unsigned v = 0; v < 256; ++v) {
-        std::uint8_t* directe = t.Directe[v];
-        for (unsigned i = 0; i < 256; ++i)
-            directe[i] = static_cast<std::uint8_t>(i);
-        const TPermutation& record = t.Liste[v];
-        for (unsigned k = 0; k < record.Longueur; ++k) {
-            const std::uint8_t a = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
-            const std::uint8_t b = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
-            const std::uint8_t da = directe[a];
-            directe[a] = directe[b];
-            directe[b] = da;
-        }
-        for (unsigned i = 0; i < 256; ++i)
-            t.Inverse[v][directe[i]] = static_cast<std::uint8_t>(i);
+    std::uint8_t a[256], b[256];
+    const unsigned n = record.Longueur;
+    for (unsigned k = 0; k < n; ++k) {
+        a[k] = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
+        b[k] = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
     }
-    t.Pretes = true;
-    return t;
+    std::memcpy(t.Directe, Rang, sizeof Rang);
+    std::memcpy(t.Inverse, Rang, sizeof Rang);
+    for (unsigned k = 0; k < n; ++k)
+        std::swap(t.Directe[a[k]], t.Directe[b[k]]);
+    for (unsigned k = n; k-- != 0;)
+        std::swap(t.Inverse[a[k]], t.Inverse[b[k]]);
+    for (unsigned j = 0; j < 4; ++j)
+        t.Haut[j] = _mm512_movepi8_mask(_mm512_load_si512(t.Directe + 64 * j));
+    t.Cle = cle;
+}
+
+// The tables of this thread, one per schedule value.
+TablesRecord* TablesDuFil()
+{
+    static thread_local std::unique_ptr<TablesRecord[]> tables;
+    if (!tables)
+        tables = std::make_unique<TablesRecord[]>(256);
+    return tables.get();
 }
 
 struct Quatre {
@@ -109,11 +135,15 @@ inline void Ranger(const Quatre& q, std::uint8_t* octets)
 
 // table[index] for 64 indices 0..255: bit 6 picks the register of a pair,
 // bit 7 the pair.
-inline __m512i Chercher(const Quatre& table, __m512i index)
+inline __m512i Chercher(const Quatre& table, __m512i index, __mmask64 haut)
 {
     const __m512i bas = _mm512_permutex2var_epi8(table.R[0], index, table.R[1]);
-    const __m512i haut = _mm512_permutex2var_epi8(table.R[2], index, table.R[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), bas, haut);
+    return _mm512_mask_blend_epi8(haut, bas, _mm512_permutex2var_epi8(table.R[2], index, table.R[3]));
+}
+
+inline __m512i Chercher(const Quatre& table, __m512i index)
+{
+    return Chercher(table, index, _mm512_movepi8_mask(index));
 }
 
 // t(x) for every byte x: p and q exchanged, every other position kept.
@@ -135,22 +165,61 @@ inline std::uint32_t Mot(__m512i octets)
     return static_cast<std::uint32_t>(_mm512_cvtsi512_si32(octets));
 }
 
-// The grid and its value-to-position index live in registers for the whole
-// chunk; the encoder and decoder read them with the same lookups, four
-// lanes at a time, and nothing goes through memory between two steps.
+// UnBit[x][j]: the lane mask of register j that holds only lane x of a
+// 256-lane vector (0 in the three other registers). Masks loaded from this
+// table cost a load each, where masks from compares would all queue for
+// the one port that also runs the byte permutes.
+struct TableUnBit {
+    __mmask64 Masques[256][4];
+};
+
+constexpr TableUnBit FaireUnBit()
+{
+    TableUnBit t {};
+    for (unsigned x = 0; x < 256; ++x)
+        t.Masques[x][x / 64] = __mmask64 {1} << (x % 64);
+    return t;
+}
+
+alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
+
+// A mask straight from memory into a mask register.
+inline __mmask64 LireMasque(const __mmask64& masque)
+{
+    return _load_mask64(const_cast<__mmask64*>(&masque));
+}
+
+inline __m512i Diffuser(std::uint8_t octet)
+{
+    return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
+}
+
+// The grid lives in registers for the whole chunk, and with it, except for
+// the encoder's normal mode, its value-to-position index. The encoder and
+// decoder read them with the same lookups, four lanes at a time, and read
+// the cells from a copy stored after each step. Without the index, a
+// value's position comes from comparing it with the 256 cells, which costs
+// less than keeping the index current when only one position is looked up
+// per step; the decoder looks four up per step, and secure mode's check
+// needs the index, so those keep it.
+template <bool AvecIndex>
 class GrilleAvx512 {
 public:
     GrilleAvx512(TKRVGrille& grille)
         : grille_(grille)
-        , tables_(TablesDe(*grille.Permutations))
+        , tables_(TablesDuFil())
+        , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
         , securise_(grille.Securise)
     {
-        alignas(64) std::uint8_t positions[256];
-        for (unsigned v = 0; v < 256; ++v)
-            positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
         c_ = Charger(grille.Cases());
-        p_ = Charger(positions);
+        Ranger(c_, copie_);
+        if constexpr (AvecIndex) {
+            alignas(64) std::uint8_t positions[256];
+            for (unsigned v = 0; v < 256; ++v)
+                positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+            p_ = Charger(positions);
+        }
     }
 
     // The grid back into the engine, on every way out of the chunk.
@@ -159,41 +228,103 @@ public:
     GrilleAvx512(const GrilleAvx512&) = delete;
     GrilleAvx512& operator=(const GrilleAvx512&) = delete;
 
-    unsigned Position(std::uint8_t valeur) const { return Mot(Chercher(p_, Index(valeur))) & 0xFFu; }
+    unsigned Position(std::uint8_t valeur) const
+    {
+        if constexpr (AvecIndex) {
+            return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
+        } else {
+            // The one cell that holds the value (the grid is a permutation):
+            // its bit in one of four masks, the others empty.
+            const __m512i v = Diffuser(valeur);
+            const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[0], v));
+            const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[1], v));
+            const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[2], v));
+            const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[3], v));
+            const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
+            return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
+        }
+    }
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
     {
+        static_assert(AvecIndex, "the decoder looks four values up per step");
         std::uint32_t quatre;
         std::memcpy(&quatre, valeurs, 4); // lane i is byte i: x86 is little-endian
         quatre = Mot(Chercher(p_, Index(quatre)));
         for (unsigned i = 0; i < 4; ++i)
             positions[i] = (quatre >> (8 * i)) & 0xFFu;
     }
-    std::uint8_t Cellule(unsigned position) const { return static_cast<std::uint8_t>(Mot(Chercher(c_, Index(position)))); }
+    std::uint8_t Cellule(unsigned position) const { return copie_[position]; }
     void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
     {
-        const std::uint32_t octets = Mot(Chercher(c_, Index(positions)));
-        std::memcpy(sortie, &octets, 4);
+        for (unsigned i = 0; i < 4; ++i)
+            sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
     }
 
-    // The state step of `valeur`, which sits at `position`.
+    // The state step of `valeur`, which sits at `position`. With the index,
+    // the exchange is worked out on positions, which the decoder knows
+    // before its plain byte; without it (the encoder's normal mode, whose
+    // plain bytes are known in advance), on values, so that the step never
+    // waits for the position.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
+        if constexpr (AvecIndex) {
+            EvoluerParPositions(valeur, position);
+            if (securise_)
+                Verifier();
+        } else {
+            EvoluerParValeurs(valeur);
+        }
+    }
+
+private:
+    // The exchange t applied to Directe and to the index as positions: two
+    // compares with p and q and two masked moves per register (when p = q
+    // both masks are the same and the lane keeps p).
+    void EvoluerParPositions(std::uint8_t valeur, unsigned position)
+    {
+        const TablesRecord& tables = TablesDe(valeur);
         const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
         const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
-        const Quatre inverse = Charger(tables_.Inverse[valeur]);
-        const std::uint8_t* directe = tables_.Directe[valeur];
+        const Quatre inverse = Charger(tables.Inverse);
         Quatre c, pos;
         for (int j = 0; j < 4; ++j) {
-            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(directe + 64 * j), p, q));
+            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(tables.Directe + 64 * j), p, q));
             pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
         }
         c_ = c;
         p_ = pos;
-        if (securise_)
-            Verifier();
+        Ranger(c_, copie_);
     }
 
-private:
+    // The step of `valeur` on values. With q its partner and w the value at
+    // q, the exchange swaps the values v and w, so the grid becomes
+    // G = cells o Directe with v and w swapped: v sits where G holds it, w in
+    // lane Inverse[q]. When v = w (p = q) both writes put v back where it is.
+    void EvoluerParValeurs(std::uint8_t valeur)
+    {
+        const TablesRecord& tables = TablesDe(valeur);
+        const unsigned q = partenaires_[valeur];
+        const __m512i v = Diffuser(valeur);
+        const __m512i w = _mm512_set1_epi8(static_cast<char>(copie_[q]));
+        const std::uint8_t versQ = tables.Inverse[q];
+        const Quatre avant = c_;
+        for (int j = 0; j < 4; ++j) {
+            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
+            const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
+            c_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
+        }
+        Ranger(c_, copie_);
+    }
+
+    const TablesRecord& TablesDe(std::uint8_t valeur)
+    {
+        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
+        TablesRecord& tables = tables_[valeur];
+        if (tables.Cle != cle) [[unlikely]]
+            Preparer(tables, liste_[valeur], cle);
+        return tables;
+    }
+
     void Verifier()
     {
         __mmask64 faux = 0;
@@ -213,21 +344,13 @@ private:
         grille_.DefinirCases(cellules, sizeof cellules);
     }
 
-    // 0, 1, ... 255: the index of the identity.
-    alignas(64) static constexpr std::uint8_t Rang[256] = {
-#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
-        NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
-        NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
-        NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
-        NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
-#undef NOXKRV_SEIZE
-    };
-
     TKRVGrille& grille_;
-    const TablesPermutations& tables_;
+    TablesRecord* tables_;
+    const TPermutation* liste_;
     const std::uint8_t* partenaires_;
     const bool securise_;
     Quatre c_, p_;
+    alignas(64) std::uint8_t copie_[256];
 };
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
@@ -236,8 +359,13 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
         noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
         return;
     }
-    GrilleAvx512 vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    if (grille.Securise) {
+        GrilleAvx512<true> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    } else {
+        GrilleAvx512<false> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    }
 }
 
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
@@ -247,7 +375,7 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512 vue(grille);
+    GrilleAvx512<true> vue(grille);
     lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
 }
 
