@@ -30,13 +30,20 @@ struct CasAllerRetour {
     std::span<const std::uint8_t> Clair;
 };
 
-// Everything the engines did with a case, nothing judged yet.
+// Everything the engines did with a case through a state-step kernel,
+// nothing judged yet.
 struct TravailAllerRetour {
-    std::vector<std::uint8_t> Chiffre;             // by ChiffrerFlux
-    std::vector<std::uint8_t> ChiffreOctetParOctet; // by one ChiffrerOctet per byte
+    std::vector<std::uint8_t> Chiffre; // by ChiffrerFlux
     IssueDechiffrement Dechiffrement;
-    EtatJeu FinChiffreur, FinTemoin, FinDechiffreur;
+    EtatJeu FinChiffreur, FinDechiffreur;
     bool operator==(const TravailAllerRetour&) const = default;
+};
+
+// The same encryption by one ChiffrerOctet per byte, which goes through no
+// kernel: made once per case.
+struct Temoin {
+    std::vector<std::uint8_t> Chiffre;
+    EtatJeu Fin;
 };
 
 CasAllerRetour LireCas(EntreeFuzz& entree)
@@ -54,20 +61,25 @@ CasAllerRetour LireCas(EntreeFuzz& entree)
 TravailAllerRetour Travailler(const CasAllerRetour& cas, TNoyau noyau)
 {
     TravailAllerRetour t;
-    // The two encryptions draw the same choices, as every engine of the
-    // case starts from the same draws.
     auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, cas.Options & 1, noyau);
     t.Chiffre = ChiffrerParLeMoteur(*chiffreur, cas.Clair);
     t.FinChiffreur = EtatJeu::De(*chiffreur);
-
-    auto temoin = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, noyau);
-    t.ChiffreOctetParOctet = ChiffrerOctetParOctet(*temoin, cas.Clair).Chiffre;
-    t.FinTemoin = EtatJeu::De(*temoin);
 
     auto dechiffreur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 2, noyau);
     t.Dechiffrement = DechiffrerParLeMoteur(*dechiffreur, t.Chiffre);
     t.FinDechiffreur = EtatJeu::De(*dechiffreur);
     return t;
+}
+
+// The witness draws the same choices as the engine's encryption, as every
+// engine of the case starts from the same draws.
+Temoin ChiffrerTemoin(const CasAllerRetour& cas)
+{
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, TNoyau::Portable);
+    Temoin temoin;
+    temoin.Chiffre = ChiffrerOctetParOctet(*moteur, cas.Clair).Chiffre;
+    temoin.Fin = EtatJeu::De(*moteur);
+    return temoin;
 }
 
 } // namespace
@@ -77,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     EntreeFuzz entree(donnees, taille);
     const CasAllerRetour cas = LireCas(entree);
     const TravailAllerRetour t = SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, noyau); });
+    const Temoin temoin = ChiffrerTemoin(cas);
 
     EXIGER(t.Chiffre.size() >= 2 * cas.Clair.size() && t.Chiffre.size() <= 4 * cas.Clair.size());
-    EXIGER(t.ChiffreOctetParOctet == t.Chiffre);
-    EXIGER(t.FinTemoin == t.FinChiffreur);
+    EXIGER(temoin.Chiffre == t.Chiffre);
+    EXIGER(temoin.Fin == t.FinChiffreur);
     EXIGER(!t.Dechiffrement.Erreur, t.Dechiffrement.Erreur.value_or(""));
     EXIGER(std::equal(t.Dechiffrement.Clair.begin(), t.Dechiffrement.Clair.end(), cas.Clair.begin(), cas.Clair.end()));
     EXIGER(t.FinDechiffreur == t.FinChiffreur);

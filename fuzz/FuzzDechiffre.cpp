@@ -33,7 +33,6 @@ struct CasDeFlux {
     std::vector<std::uint8_t> Clair;   // what was encrypted, when it is a real stream
     std::size_t ClairsIntacts = 0;     // plain bytes whose blocks the damage spares
     bool Reel = false;
-    bool operator==(const CasDeFlux&) const = default;
 };
 
 // The plain bytes whose blocks end at or before `octet` of the stream: the
@@ -59,12 +58,18 @@ struct CasDechiffre {
     Flux Sorte() const { return static_cast<Flux>((Options >> 1) & 3); }
 };
 
-// Everything the engines did with a case, nothing judged yet.
+// Everything the engine did with a case through a state-step kernel,
+// nothing judged yet.
 struct TravailDechiffre {
-    CasDeFlux Flux;
-    IssueDechiffrement Issue, Attendue, Seconde; // the engine, the passes literally, the engine again
-    EtatJeu FinMoteur, FinModele;
+    IssueDechiffrement Issue, Seconde; // the engine, the engine again
+    EtatJeu FinMoteur;
     bool operator==(const TravailDechiffre&) const = default;
+};
+
+// The passes taken literally, which go through no kernel: made once per case.
+struct Modele {
+    IssueDechiffrement Attendue;
+    EtatJeu Fin;
 };
 
 CasDechiffre LireCas(EntreeFuzz& entree)
@@ -84,7 +89,9 @@ CasDechiffre LireCas(EntreeFuzz& entree)
     return cas;
 }
 
-CasDeFlux FaireFlux(const CasDechiffre& cas, TNoyau noyau)
+// The stream of a case. A real one is encrypted by one ChiffrerOctet per
+// byte, which goes through no kernel: made once per case.
+CasDeFlux FaireFlux(const CasDechiffre& cas)
 {
     CasDeFlux flux;
     if (cas.Sorte() == Flux::Quelconque) {
@@ -94,7 +101,7 @@ CasDeFlux FaireFlux(const CasDechiffre& cas, TNoyau noyau)
     flux.Clair.assign(cas.Octets.begin(), cas.Octets.end());
     flux.Reel = true;
 
-    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, noyau);
+    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, TNoyau::Portable);
     const Chiffrement c = ChiffrerOctetParOctet(*chiffreur, cas.Octets);
     flux.Chiffre = c.Chiffre;
     std::size_t premierAbime = flux.Chiffre.size();
@@ -115,21 +122,26 @@ CasDeFlux FaireFlux(const CasDechiffre& cas, TNoyau noyau)
     return flux;
 }
 
-// The engines' whole work on a case, on the state-step kernel given: what a
-// run on another kernel must give again.
-TravailDechiffre Travailler(const CasDechiffre& cas, TNoyau noyau)
+// The engine's whole work on a stream, on the state-step kernel given: what
+// a run on another kernel must give again.
+TravailDechiffre Travailler(const CasDechiffre& cas, const CasDeFlux& flux, TNoyau noyau)
 {
     TravailDechiffre t;
-    t.Flux = FaireFlux(cas, noyau);
     const bool securise = cas.Options & 1;
     auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau);
-    t.Issue = DechiffrerParLeMoteur(*moteur, t.Flux.Chiffre);
+    t.Issue = DechiffrerParLeMoteur(*moteur, flux.Chiffre);
     t.FinMoteur = EtatJeu::De(*moteur);
-    auto modele = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau);
-    t.Attendue = DechiffrerLitteralement(*modele, t.Flux.Chiffre);
-    t.FinModele = EtatJeu::De(*modele);
-    t.Seconde = DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau), t.Flux.Chiffre);
+    t.Seconde = DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau), flux.Chiffre);
     return t;
+}
+
+Modele DechiffrerModele(const CasDechiffre& cas, const CasDeFlux& flux)
+{
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 1, TNoyau::Portable);
+    Modele modele;
+    modele.Attendue = DechiffrerLitteralement(*moteur, flux.Chiffre);
+    modele.Fin = EtatJeu::De(*moteur);
+    return modele;
 }
 
 } // namespace
@@ -138,21 +150,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 {
     EntreeFuzz entree(donnees, taille);
     const CasDechiffre cas = LireCas(entree);
-    const TravailDechiffre t = SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, noyau); });
+    const CasDeFlux flux = FaireFlux(cas);
+    const TravailDechiffre t = SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, flux, noyau); });
+    const Modele modele = DechiffrerModele(cas, flux);
     const IssueDechiffrement& issue = t.Issue;
 
     if (issue.Erreur)
         EXIGER(*issue.Erreur == MessagePhase || *issue.Erreur == MessageTronque, *issue.Erreur);
-    EXIGER(t.Attendue == issue, Comparer(t.Attendue, issue));
-    EXIGER(t.FinModele.Cases == t.FinMoteur.Cases);
+    EXIGER(modele.Attendue == issue, Comparer(modele.Attendue, issue));
+    EXIGER(modele.Fin.Cases == t.FinMoteur.Cases);
     EXIGER(t.Seconde == issue);
 
-    if (t.Flux.Reel) {
-        EXIGER(issue.Clair.size() >= t.Flux.ClairsIntacts);
-        EXIGER(std::equal(t.Flux.Clair.begin(), t.Flux.Clair.begin() + static_cast<std::ptrdiff_t>(t.Flux.ClairsIntacts),
+    if (flux.Reel) {
+        EXIGER(issue.Clair.size() >= flux.ClairsIntacts);
+        EXIGER(std::equal(flux.Clair.begin(), flux.Clair.begin() + static_cast<std::ptrdiff_t>(flux.ClairsIntacts),
                           issue.Clair.begin()));
         if (cas.Sorte() == Flux::Intact)
-            EXIGER(!issue.Erreur && issue.Clair == t.Flux.Clair, issue.Erreur.value_or(""));
+            EXIGER(!issue.Erreur && issue.Clair == flux.Clair, issue.Erreur.value_or(""));
     }
     return 0;
 }

@@ -78,14 +78,11 @@ struct CasGrille {
     std::span<const std::uint8_t> Clairs;
 };
 
-// What the engine did with a case. The literal model is run beside it step
-// by step, so that a step that parts from it is caught where it happens.
+// What an engine did with a set that loads: it encrypts the case's bytes
+// through a state-step kernel.
 struct TravailGrille {
-    Issue Chargement = Issue::Charge;
-    EtatJeu Fin;
-    // An encryption of the same bytes on the loaded set, when it loads.
     std::vector<std::uint8_t> Chiffre;
-    EtatJeu FinChiffreur;
+    EtatJeu Fin;
     bool operator==(const TravailGrille&) const = default;
 };
 
@@ -98,30 +95,32 @@ CasGrille LireCas(EntreeFuzz& entree)
     return cas;
 }
 
-// The engine's whole work on a case, on the state-step kernel given: what a
-// run on another kernel must give again.
-TravailGrille Travailler(const CasGrille& cas, TNoyau noyau)
+// The grid's own loading and steps, which go through no kernel, checked
+// against the literal model step by step, so that a step that parts from it
+// is caught where it happens. Returns how the loading ended.
+Issue EprouverGrille(const CasGrille& cas)
 {
-    TravailGrille t;
     // A short file leaves entries of the grid's own random set in place:
-    // every run of the case draws the same.
+    // drawn from a fixed seed, so that a finding comes again from its input
+    // alone.
     fuzz::SemerGenerateur(0);
     TKRVGrille grille;
     grille.Securise = cas.Options & 1;
     ModeleLitteral modele = ModeleLitteral::De(grille);
     const Issue attendue = ChargerModele(modele, cas.Jeu);
 
+    Issue chargement = Issue::Charge;
     try {
         cas.Jeu.Charger(grille);
     } catch (const EOuvertureFichier&) {
-        t.Chargement = Issue::Ouverture;
+        chargement = Issue::Ouverture;
     } catch (const EKRVException& e) {
         EXIGER(std::string(e.what()).starts_with("La grille n'est plus valide\r\n\r\nManquent = "), e.what());
-        t.Chargement = Issue::GrilleInvalide;
+        chargement = Issue::GrilleInvalide;
     }
-    EXIGER(t.Chargement == attendue);
+    EXIGER(chargement == attendue);
     ExigerMemeEtat(grille, modele);
-    if (t.Chargement == Issue::Charge) {
+    if (chargement == Issue::Charge) {
         // Secure mode switched every 61 bytes when asked, as a window may
         // not but the engine allows.
         const bool basculer = cas.Options & 2;
@@ -139,14 +138,18 @@ TravailGrille Travailler(const CasGrille& cas, TNoyau noyau)
             EXIGER(grille.Position(static_cast<std::uint8_t>(v)) == modele.Position(static_cast<std::uint8_t>(v)));
         }
         ExigerMemeEtat(grille, modele);
-
-        // An engine on the loaded set steps through its kernel: the part of
-        // the case that a kernel changes.
-        auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(0, cas.Options & 1, noyau);
-        t.Chiffre = fuzz::ChiffrerParLeMoteur(*chiffreur, cas.Clairs);
-        t.FinChiffreur = EtatJeu::De(*chiffreur);
     }
-    t.Fin = EtatJeu::De(grille);
+    return chargement;
+}
+
+// An engine's work on the loaded set, on the state-step kernel given: what a
+// run on another kernel must give again.
+TravailGrille Travailler(const CasGrille& cas, TNoyau noyau)
+{
+    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(0, cas.Options & 1, noyau);
+    TravailGrille t;
+    t.Chiffre = fuzz::ChiffrerParLeMoteur(*chiffreur, cas.Clairs);
+    t.Fin = EtatJeu::De(*chiffreur);
     return t;
 }
 
@@ -156,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 {
     EntreeFuzz entree(donnees, taille);
     const CasGrille cas = LireCas(entree);
-    fuzz::SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, noyau); });
+    if (EprouverGrille(cas) == Issue::Charge)
+        fuzz::SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, noyau); });
     return 0;
 }
