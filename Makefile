@@ -13,11 +13,14 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 
-# The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS.
+# The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS: 60 for
+# `make fuzz`, an hour for `make fuzz-campagne` (on FUZZ_JOBS processes).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_CAMPAGNE_SECONDS ?= 3600
+FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build run run-dechiffre bench bench-memoire bench-pairs deb schema clean
+.PHONY: all deps configure build test test-sanitize fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
 
 all: build
 
@@ -48,6 +51,18 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
+# Not run by CI: an hour per target by default, then the findings merged
+# into the committed corpus (see fuzz/campagne.sh).
+fuzz-campagne: fuzz-build
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(if $(findstring file,$(origin FUZZ_SECONDS)),$(FUZZ_CAMPAGNE_SECONDS),$(FUZZ_SECONDS)) \
+		FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/campagne.sh
+
+# Line and branch coverage of src/ by the whole test suite (gcc --coverage,
+# gcovr), in a build folder of its own: an HTML report and one line per
+# folder. Not run by CI.
+couverture: deps
+	JOBS=$(JOBS) bash scripts/couverture.sh
 
 run: build
 	@if [ -x $(BUILD)/NoxKRVChiffre ]; then $(BUILD)/NoxKRVChiffre; \

@@ -2,14 +2,16 @@
 // intact, cut or damaged. Whatever it gets, a run must end in success or in
 // one of the decoder's own errors, write exactly what the pass-by-pass
 // description writes, leave the same grid, and write the same bytes again
-// when run again. A real stream must still give back every plain byte whose
-// block lies wholly before the first damaged or missing byte, and an intact
-// one all of them.
+// when run again, on every state-step kernel alike. A real stream must still
+// give back every plain byte whose block lies wholly before the first
+// damaged or missing byte, and an intact one all of them.
 #include <algorithm>
+#include <memory>
 
 #include "commun/ChiffrementOctetParOctet.hpp"
 #include "commun/DechiffrementLitteral.hpp"
 #include "commun/EntreeFuzz.hpp"
+#include "commun/EtatJeu.hpp"
 #include "commun/JeuFuzz.hpp"
 #include "commun/OutilsFuzz.hpp"
 #include "commun/SurChaqueNoyau.hpp"
@@ -42,44 +44,104 @@ std::size_t BlocsAvant(const Chiffrement& c, std::size_t octet)
         std::upper_bound(c.FinsDeBlocs.begin(), c.FinsDeBlocs.end(), octet) - c.FinsDeBlocs.begin());
 }
 
-CasDeFlux LireFlux(EntreeFuzz& entree, Flux sorte, const std::string& dossier, std::uint32_t graine)
-{
-    CasDeFlux cas;
-    if (sorte == Flux::Quelconque) {
-        const auto octets = entree.Reste();
-        cas.Chiffre.assign(octets.begin(), octets.end());
-        return cas;
-    }
-    const std::uint16_t coupe = entree.Mot();
-    std::uint8_t retouches[8][3] = {};
-    const int nombre = entree.Octet() % 8;
-    for (int i = 0; i < nombre; ++i)
-        for (auto& o : retouches[i])
-            o = entree.Octet();
-    const auto clair = entree.Reste();
-    cas.Clair.assign(clair.begin(), clair.end());
-    cas.Reel = true;
+struct CasDechiffre {
+    std::uint8_t Options = 0; // bit 0: secure, bits 1-2: the kind of stream
+    JeuFuzz Jeu;
+    std::uint32_t Graine = 0;
+    // The stream itself (any bytes), or how a real one is made: the plain
+    // bytes, where it is cut, which bytes are overwritten.
+    std::span<const std::uint8_t> Octets;
+    std::uint16_t Coupe = 0;
+    std::uint8_t Retouches[8][3] = {};
+    int NombreRetouches = 0;
 
-    SemerGenerateur(graine); // the decoders start from the same draws
-    TKRVChiffre chiffreur;
-    chiffreur.Charger(dossier, "jeu");
-    const Chiffrement c = ChiffrerOctetParOctet(chiffreur, clair);
-    cas.Chiffre = c.Chiffre;
-    std::size_t premierAbime = cas.Chiffre.size();
-    if (sorte == Flux::Coupe) {
-        premierAbime = coupe % (cas.Chiffre.size() + 1);
-        cas.Chiffre.resize(premierAbime);
-    } else if (sorte == Flux::Endommage && !cas.Chiffre.empty()) {
-        for (int i = 0; i < nombre; ++i) {
-            const std::size_t position = (retouches[i][0] | retouches[i][1] << 8) % cas.Chiffre.size();
-            if (cas.Chiffre[position] != retouches[i][2]) {
-                cas.Chiffre[position] = retouches[i][2];
+    Flux Sorte() const { return static_cast<Flux>((Options >> 1) & 3); }
+};
+
+// Everything the engine did with a case through a state-step kernel,
+// nothing judged yet.
+struct TravailDechiffre {
+    IssueDechiffrement Issue, Seconde; // the engine, the engine again
+    EtatJeu FinMoteur;
+    bool operator==(const TravailDechiffre&) const = default;
+};
+
+// The passes taken literally, which go through no kernel: made once per case.
+struct Modele {
+    IssueDechiffrement Attendue;
+    EtatJeu Fin;
+};
+
+CasDechiffre LireCas(EntreeFuzz& entree)
+{
+    CasDechiffre cas;
+    cas.Options = entree.Octet();
+    cas.Jeu = JeuFuzz::Lire(entree, true);
+    cas.Graine = entree.Entier();
+    if (cas.Sorte() != Flux::Quelconque) {
+        cas.Coupe = entree.Mot();
+        cas.NombreRetouches = entree.Octet() % 8;
+        for (int i = 0; i < cas.NombreRetouches; ++i)
+            for (auto& o : cas.Retouches[i])
+                o = entree.Octet();
+    }
+    cas.Octets = entree.Reste();
+    return cas;
+}
+
+// The stream of a case. A real one is encrypted by one ChiffrerOctet per
+// byte, which goes through no kernel: made once per case.
+CasDeFlux FaireFlux(const CasDechiffre& cas)
+{
+    CasDeFlux flux;
+    if (cas.Sorte() == Flux::Quelconque) {
+        flux.Chiffre.assign(cas.Octets.begin(), cas.Octets.end());
+        return flux;
+    }
+    flux.Clair.assign(cas.Octets.begin(), cas.Octets.end());
+    flux.Reel = true;
+
+    auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, TNoyau::Portable);
+    const Chiffrement c = ChiffrerOctetParOctet(*chiffreur, cas.Octets);
+    flux.Chiffre = c.Chiffre;
+    std::size_t premierAbime = flux.Chiffre.size();
+    if (cas.Sorte() == Flux::Coupe) {
+        premierAbime = cas.Coupe % (flux.Chiffre.size() + 1);
+        flux.Chiffre.resize(premierAbime);
+    } else if (cas.Sorte() == Flux::Endommage && !flux.Chiffre.empty()) {
+        for (int i = 0; i < cas.NombreRetouches; ++i) {
+            const auto& r = cas.Retouches[i];
+            const std::size_t position = (r[0] | r[1] << 8) % flux.Chiffre.size();
+            if (flux.Chiffre[position] != r[2]) {
+                flux.Chiffre[position] = r[2];
                 premierAbime = std::min(premierAbime, position);
             }
         }
     }
-    cas.ClairsIntacts = BlocsAvant(c, premierAbime);
-    return cas;
+    flux.ClairsIntacts = BlocsAvant(c, premierAbime);
+    return flux;
+}
+
+// The engine's whole work on a stream, on the state-step kernel given: what
+// a run on another kernel must give again.
+TravailDechiffre Travailler(const CasDechiffre& cas, const CasDeFlux& flux, TNoyau noyau)
+{
+    TravailDechiffre t;
+    const bool securise = cas.Options & 1;
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau);
+    t.Issue = DechiffrerParLeMoteur(*moteur, flux.Chiffre);
+    t.FinMoteur = EtatJeu::De(*moteur);
+    t.Seconde = DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau), flux.Chiffre);
+    return t;
+}
+
+Modele DechiffrerModele(const CasDechiffre& cas, const CasDeFlux& flux)
+{
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 1, TNoyau::Portable);
+    Modele modele;
+    modele.Attendue = DechiffrerLitteralement(*moteur, flux.Chiffre);
+    modele.Fin = EtatJeu::De(*moteur);
+    return modele;
 }
 
 } // namespace
@@ -87,49 +149,24 @@ CasDeFlux LireFlux(EntreeFuzz& entree, Flux sorte, const std::string& dossier, s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
     EntreeFuzz entree(donnees, taille);
-    const std::uint8_t options = entree.Octet();
-    const JeuFuzz jeu = JeuFuzz::Lire(entree, true);
-    const std::string& dossier = DossierDuProcessus();
-    jeu.Ecrire(dossier, "jeu");
-    const auto sorte = static_cast<Flux>((options >> 1) & 3);
+    const CasDechiffre cas = LireCas(entree);
+    const CasDeFlux flux = FaireFlux(cas);
+    const TravailDechiffre t = SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, flux, noyau); });
+    const Modele modele = DechiffrerModele(cas, flux);
+    const IssueDechiffrement& issue = t.Issue;
 
-    // Each engine starts from the same draws: a short .KEC or .KPR leaves
-    // entries of the engine's own random set in place.
-    const std::uint32_t graine = entree.Entier();
-    auto dechiffreur = [&] {
-        SemerGenerateur(graine);
-        auto moteur = std::make_unique<TKRVDechiffre>();
-        moteur->Securise = options & 1;
-        moteur->Charger(dossier, "jeu");
-        return moteur;
-    };
-    const CasDeFlux cas = LireFlux(entree, sorte, dossier, graine);
-    // Every kernel writes the same bytes, ends the same way on the same set.
-    std::unique_ptr<TKRVDechiffre> moteur;
-    IssueDechiffrement issue;
-    SurChaqueNoyau([&](TNoyau noyau) {
-        moteur = dechiffreur();
-        moteur->Noyau = noyau;
-        issue = DechiffrerParLeMoteur(*moteur, cas.Chiffre);
-        return IssueNoyau {issue.Clair, issue.Erreur, JeuDe(*moteur)};
-    });
     if (issue.Erreur)
         EXIGER(*issue.Erreur == MessagePhase || *issue.Erreur == MessageTronque, *issue.Erreur);
+    EXIGER(modele.Attendue == issue, Comparer(modele.Attendue, issue));
+    EXIGER(modele.Fin.Cases == t.FinMoteur.Cases);
+    EXIGER(t.Seconde == issue);
 
-    auto modele = dechiffreur();
-    const IssueDechiffrement attendue = DechiffrerLitteralement(*modele, cas.Chiffre);
-    EXIGER(attendue == issue, Comparer(attendue, issue));
-    EXIGER(std::equal(std::begin(moteur->Cases()), std::end(moteur->Cases()), modele->Cases()));
-
-    auto second = dechiffreur();
-    EXIGER(DechiffrerParLeMoteur(*second, cas.Chiffre) == issue);
-
-    if (cas.Reel) {
-        EXIGER(issue.Clair.size() >= cas.ClairsIntacts);
-        EXIGER(std::equal(cas.Clair.begin(), cas.Clair.begin() + static_cast<std::ptrdiff_t>(cas.ClairsIntacts),
+    if (flux.Reel) {
+        EXIGER(issue.Clair.size() >= flux.ClairsIntacts);
+        EXIGER(std::equal(flux.Clair.begin(), flux.Clair.begin() + static_cast<std::ptrdiff_t>(flux.ClairsIntacts),
                           issue.Clair.begin()));
-        if (sorte == Flux::Intact)
-            EXIGER(!issue.Erreur && issue.Clair == cas.Clair, issue.Erreur.value_or(""));
+        if (cas.Sorte() == Flux::Intact)
+            EXIGER(!issue.Erreur && issue.Clair == flux.Clair, issue.Erreur.value_or(""));
     }
     return 0;
 }

@@ -57,7 +57,8 @@ def semences_grille():
 
 def semences_dechiffre():
     # options (bit 0 secure, bits 1-2: 0 any stream, 1 intact, 2 cut,
-    # 3 damaged), modes (bit 2 raw .KEC, bit 3 raw .KPR), generator seed,
+    # 3 damaged), modes (bits 0-1 both set: the set whose grid never moves,
+    # bit 2 raw .KEC, bit 3 raw .KPR), generator seed,
     # engines' seed, then the stream, or the cut, the edits and the plain bytes.
     ecrire("dechiffre", "flux-nul", b"\x00\x00" + entier(1) + entier(11) + bytes(16))
     ecrire("dechiffre", "flux-quelconque", b"\x01\x00" + entier(2) + entier(12) + bytes(range(0, 256, 7)))
@@ -67,6 +68,10 @@ def semences_dechiffre():
     ecrire("dechiffre", "endommage", b"\x06\x00" + entier(6) + entier(16) + mot(0) + b"\x02" + b"\x20\x00\x07\x30\x00\x00" + TEXTE)
     ecrire("dechiffre", "tables-sauvages", b"\x02\x0c" + entier(7) + table([0] * 256) + table(KPR_SAUVAGE)
            + entier(17) + mot(0) + b"\x00" + TEXTE)
+    # The set whose grid never moves (modes 3): the stream is cell positions,
+    # here one block of each kind as the encoder writes them for cell 0.
+    ecrire("dechiffre", "inerte-cinq-formes", b"\x00\x03" + entier(9) + entier(19)
+           + b"\x01\x10" + b"\x01\x02\x10\x20" + b"\x01\x0f" + b"\x01\x02\x0e\x0f" + b"\x00\x01\x02")
     # Short tables leave entries of the engine's own random set in place:
     # every engine of a case must start from the same draws (found by
     # fuzzing: the target's engines had not).
@@ -82,6 +87,7 @@ def semences_aller_retour():
     ecrire("aller-retour", "texte-securise", b"\x03\x00" + entier(5) + entier(6) + TEXTE)
     ecrire("aller-retour", "tables-sauvages", b"\x01\x0c" + entier(9) + table(range(255, -1, -1))
            + table(KPR_SAUVAGE) + entier(10) + bytes(range(256)))
+    ecrire("aller-retour", "inerte", b"\x00\x03" + entier(13) + entier(14) + TEXTE)
     ecrire("aller-retour", "tables-courtes", b"\x00\x0c" + entier(11) + table(range(10)) + table(range(20))
            + entier(12) + TEXTE)
 

@@ -21,6 +21,8 @@ packages=(
   dpkg-dev file lintian appstream mandoc groff bash-completion graphviz
   # the permission tests run as an ordinary user through setpriv
   util-linux
+  # make couverture: line and branch coverage reports
+  gcovr
 )
 packages+=("$@")
 

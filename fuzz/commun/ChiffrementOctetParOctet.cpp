@@ -1,5 +1,7 @@
 #include "commun/ChiffrementOctetParOctet.hpp"
 
+#include "commun/FluxMemoire.hpp"
+
 namespace noxkrv::fuzz {
 
 Chiffrement ChiffrerOctetParOctet(TKRVChiffre& moteur, std::span<const std::uint8_t> clair)
@@ -14,6 +16,18 @@ Chiffrement ChiffrerOctetParOctet(TKRVChiffre& moteur, std::span<const std::uint
         resultat.FinsDeBlocs.push_back(resultat.Chiffre.size());
     }
     return resultat;
+}
+
+std::vector<std::uint8_t> ChiffrerParLeMoteur(TKRVChiffre& moteur, std::span<const std::uint8_t> clair)
+{
+    FluxMemoire entree(clair), sortie;
+    {
+        FichierLecture source = entree.Lecteur();
+        FichierEcriture destination = sortie.Ecrivain();
+        moteur.ChiffrerFlux(source, destination);
+        destination.Valider();
+    }
+    return sortie.Contenu();
 }
 
 } // namespace noxkrv::fuzz

@@ -1,9 +1,13 @@
 #include "commun/JeuFuzz.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "commun/OutilsFuzz.hpp"
 #include "grid/KRVGrille.hpp"
+#include "platform/ErreursFichier.hpp"
 
 namespace noxkrv::fuzz {
 namespace {
@@ -54,15 +58,38 @@ std::vector<std::uint8_t> GrilleDe(EntreeFuzz& entree, const TKRVGrille& reelle,
     return grille;
 }
 
+// The identity grid, an exchange table that sends every value to its own
+// cell and records of length 0: no step moves a cell, so every cipher byte
+// is the position of its cell, and the fuzzer, helped by the dictionary of
+// block shapes, speaks the recognisers' geometry directly.
+JeuFuzz JeuInerte()
+{
+    JeuFuzz jeu;
+    jeu.Grille.emplace(256);
+    for (int p = 0; p < 256; ++p)
+        (*jeu.Grille)[p] = static_cast<std::uint8_t>(p);
+    jeu.Echange = jeu.Grille;
+    jeu.Permutations.emplace(sizeof(TPermutation) * 256, 0);
+    return jeu;
+}
+
 } // namespace
 
 JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
 {
     const std::uint8_t modes = entree.Octet();
-    SemerGenerateur(entree.Entier());
-    const TKRVGrille reelle;
-
+    const std::uint32_t graine = entree.Entier();
     JeuFuzz jeu;
+    if (chargeable && (modes & 3) == 3) {
+        jeu = JeuInerte();
+        if (modes & 4)
+            jeu.Echange = OctetsDeLEntree(entree);
+        if (modes & 8)
+            jeu.Permutations = OctetsDeLEntree(entree);
+        return jeu;
+    }
+    SemerGenerateur(graine);
+    const TKRVGrille reelle;
     jeu.Grille = chargeable ? OctetsDe(reelle.Cases()) : GrilleDe(entree, reelle, modes & 3);
     jeu.Echange = (modes & 4) ? OctetsDeLEntree(entree) : OctetsDe(reelle.Echange->Table);
     jeu.Permutations = (modes & 8) ? OctetsDeLEntree(entree) : OctetsDe(reelle.Permutations->Liste);
@@ -78,17 +105,16 @@ JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
     return jeu;
 }
 
-void JeuFuzz::Ecrire(const std::string& dossier, const std::string& nom) const
+void JeuFuzz::Charger(TKRVGrille& grille) const
 {
-    const std::pair<const std::optional<std::vector<std::uint8_t>>*, const char*> fichiers[] = {
-        {&Grille, ".KGL"}, {&Echange, ".KEC"}, {&Permutations, ".KPR"}};
-    for (const auto& [octets, extension] : fichiers) {
-        const std::string chemin = dossier + nom + extension;
-        if (*octets)
-            EcrireFichier(chemin, **octets);
-        else
-            SupprimerFichier(chemin);
-    }
+    grille.Charger([this](const char* extension, std::size_t taille) {
+        const std::optional<std::vector<std::uint8_t>>& fichier =
+            std::strcmp(extension, ".KGL") == 0 ? Grille : std::strcmp(extension, ".KEC") == 0 ? Echange : Permutations;
+        if (!fichier)
+            throw EOuvertureFichier(std::string("jeu") + extension, ENOENT);
+        // As a read of at most `taille` bytes gives them.
+        return std::vector<std::uint8_t>(fichier->begin(), fichier->begin() + std::min(taille, fichier->size()));
+    });
 }
 
 } // namespace noxkrv::fuzz

@@ -1,9 +1,8 @@
 #pragma once
 // What the fuzz targets share: a check that stops the process (the fuzzer
-// then keeps the input as a crash), a folder of the process's own for the
-// files a case needs, and a reproducible generator.
+// then keeps the input as a crash) and a reproducible generator. The targets
+// work in memory only: no case touches a disk.
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,8 @@ namespace noxkrv::fuzz {
 #define EXIGER(condition, ...) \
     ((condition) ? void() : ::noxkrv::fuzz::Echec(#condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__))
 
-// A folder created for this process on its first use (in memory when the
-// system offers /dev/shm) and removed with its content at exit. Ends with "/".
-const std::string& DossierDuProcessus();
-
-// Writes the bytes as the whole file, without syncing: a case's files are
-// scratch.
-void EcrireFichier(const std::string& nom, std::span<const std::uint8_t> octets);
+// The whole file, for the replayer.
 std::vector<std::uint8_t> LireFichier(const std::string& nom);
-void SupprimerFichier(const std::string& nom);
 
 // Seeds the process's generator from one number, so that every random grid
 // set and every encoder choice of a case comes again when the case is run

@@ -1,14 +1,23 @@
 #include "grid/FichierTable.hpp"
 
+#include <algorithm>
+
 #include "platform/FichierEcriture.hpp"
 #include "platform/FichierLecture.hpp"
 
 namespace noxkrv {
 
-void ChargerTable(const std::string& nomFichier, std::uint8_t* table, std::size_t taille)
+std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille)
 {
     FichierLecture fichier(nomFichier);
-    fichier.Lire(table, taille);
+    std::vector<std::uint8_t> octets(taille);
+    octets.resize(fichier.Lire(octets.data(), taille));
+    return octets;
+}
+
+void AppliquerTable(std::uint8_t* table, std::size_t taille, std::span<const std::uint8_t> octets)
+{
+    std::copy_n(octets.begin(), std::min(taille, octets.size()), table);
 }
 
 void SauverTable(const std::string& nomFichier, const std::uint8_t* table, std::size_t taille)

@@ -1,17 +1,27 @@
 #pragma once
 // Reading and writing the three tables of a grid set. A table file is the
-// table's bytes and nothing else.
+// table's bytes and nothing else. Loading is two steps: reading the bytes
+// (LireTable, from a file) and applying them (AppliquerTable), so that the
+// tables read from files and those given from memory (the fuzz targets) go
+// through the same applying code.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace noxkrv {
 
-// Reads up to `taille` bytes of the file into the start of the table. A short
-// file replaces only the leading bytes, the rest keep their values; bytes
-// past `taille` are ignored. Raises EOuvertureFichier when the file cannot be
-// opened, ELectureFichier when a read fails.
-void ChargerTable(const std::string& nomFichier, std::uint8_t* table, std::size_t taille);
+// Up to `taille` bytes from the start of the file: fewer when the file is
+// shorter, never more (bytes past `taille` are not read). Raises
+// EOuvertureFichier when the file cannot be opened, ELectureFichier when a
+// read fails.
+std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille);
+
+// Puts bytes over the start of a table: short bytes replace only the leading
+// entries, the others keep their values; bytes past `taille` are ignored.
+// Any byte value is taken as it is.
+void AppliquerTable(std::uint8_t* table, std::size_t taille, std::span<const std::uint8_t> octets);
 
 // Writes the whole table, replacing the file at once and readable by its
 // owner only. Raises ECreationFichier or EEcritureFichier naming the file;

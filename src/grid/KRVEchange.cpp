@@ -34,7 +34,12 @@ void TKRVEchange::Melanger()
 
 void TKRVEchange::Charger(const std::string& dossier, const std::string& nom)
 {
-    ChargerTable(dossier + nom + ".KEC", Table, sizeof Table);
+    Appliquer(LireTable(dossier + nom + ".KEC", sizeof Table));
+}
+
+void TKRVEchange::Appliquer(std::span<const std::uint8_t> octets)
+{
+    AppliquerTable(Table, sizeof Table, octets);
 }
 
 void TKRVEchange::Sauver(const std::string& dossier, const std::string& nom) const

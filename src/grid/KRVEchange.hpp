@@ -2,6 +2,7 @@
 // The exchange table of a grid set: for every byte value, the grid position
 // to which the state step moves that value.
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace noxkrv {
@@ -15,6 +16,9 @@ public:
     void Melanger();
     // File: dossier + nom + ".KEC", exactly the 256 bytes of Table.
     void Charger(const std::string& dossier, const std::string& nom);
+    // The bytes of a .KEC file, however they were read: a short table
+    // replaces only the leading entries, bytes past 256 are ignored.
+    void Appliquer(std::span<const std::uint8_t> octets);
     void Sauver(const std::string& dossier, const std::string& nom) const;
 
     // Entry v is a position. A loaded table is taken as it comes, even when

@@ -83,13 +83,26 @@ std::uint16_t TKRVGrille::PositionParBalayage(std::uint8_t valeur) const
 
 void TKRVGrille::Charger(const std::string& dossier, const std::string& nom)
 {
-    std::uint8_t lus[256];
-    std::copy_n(cases_, 256, lus); // a short file replaces only the leading cells
-    ChargerTable(dossier + nom + ".KGL", lus, sizeof lus);
-    DefinirCases(lus, sizeof lus);
+    Charger([&](const char* extension, std::size_t taille) { return LireTable(dossier + nom + extension, taille); });
+}
+
+void TKRVGrille::Charger(const LectureTable& lire)
+{
+    // Each table is read only once the one before it is in place, so that
+    // a grid that fails validation leaves the other two tables, and their
+    // files, untouched.
+    AppliquerGrille(lire(".KGL", sizeof cases_));
+    Echange->Appliquer(lire(".KEC", sizeof Echange->Table));
+    Permutations->Appliquer(lire(".KPR", sizeof Permutations->Liste));
+}
+
+void TKRVGrille::AppliquerGrille(std::span<const std::uint8_t> octets)
+{
+    std::uint8_t cases[256];
+    std::copy_n(cases_, 256, cases);
+    AppliquerTable(cases, sizeof cases, octets); // short bytes replace only the leading cells
+    DefinirCases(cases, sizeof cases);
     Verifier();
-    Echange->Charger(dossier, nom);
-    Permutations->Charger(dossier, nom);
 }
 
 void TKRVGrille::Sauver(const std::string& dossier, const std::string& nom) const

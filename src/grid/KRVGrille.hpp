@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "grid/KRVEchange.hpp"
 #include "grid/KRVPermutations.hpp"
@@ -60,6 +63,18 @@ public:
     // dossier + nom + ".KGL", ".KEC", ".KPR", read in that order; the grid
     // is validated before the other two files are opened.
     void Charger(const std::string& dossier, const std::string& nom);
+
+    // Where the bytes of a set's three tables come from: asked for ".KGL",
+    // ".KEC" and ".KPR" in that order, each only once the table before it
+    // has been applied, for at most `taille` bytes; it raises when a table
+    // cannot be had (a file that cannot be opened). Files on disk for the
+    // Charger above, memory for the fuzz targets: both meet the same order
+    // of effects and errors.
+    using LectureTable = std::function<std::vector<std::uint8_t>(const char* extension, std::size_t taille)>;
+    void Charger(const LectureTable& lire);
+    // The bytes of a .KGL file over the leading cells (bytes past 256 are
+    // ignored), then Verifier: an invalid grid stays in place and raises.
+    void AppliquerGrille(std::span<const std::uint8_t> octets);
     void Sauver(const std::string& dossier, const std::string& nom) const;
 
     // The state step after the plain byte `valeur`.

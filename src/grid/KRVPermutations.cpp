@@ -35,7 +35,12 @@ void TKRVPermutations::Generer()
 
 void TKRVPermutations::Charger(const std::string& dossier, const std::string& nom)
 {
-    ChargerTable(dossier + nom + ".KPR", reinterpret_cast<std::uint8_t*>(Liste), sizeof Liste);
+    Appliquer(LireTable(dossier + nom + ".KPR", sizeof Liste));
+}
+
+void TKRVPermutations::Appliquer(std::span<const std::uint8_t> octets)
+{
+    AppliquerTable(reinterpret_cast<std::uint8_t*>(Liste), sizeof Liste, octets);
 }
 
 void TKRVPermutations::Sauver(const std::string& dossier, const std::string& nom) const

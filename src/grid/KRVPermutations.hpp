@@ -2,6 +2,7 @@
 // The permutation schedule of a grid set: for every byte value, two line
 // segments of the grid whose cells the state step swaps pairwise.
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace noxkrv {
@@ -29,6 +30,9 @@ public:
     void Generer();
     // File: dossier + nom + ".KPR", exactly the 1792 bytes of Liste.
     void Charger(const std::string& dossier, const std::string& nom);
+    // The bytes of a .KPR file, however they were read: a short schedule
+    // replaces only the leading bytes, bytes past 1792 are ignored.
+    void Appliquer(std::span<const std::uint8_t> octets);
     void Sauver(const std::string& dossier, const std::string& nom) const;
 
     // A loaded record is not validated: any byte values are used as the grid

@@ -211,16 +211,21 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
-    for (const char* aide : {"--help", "-h"}) {
-        const Resultat r = Lancer({aide});
-        EXPECT_EQ(r.code, 0);
+    // Alone, or after a command, whatever else the line holds.
+    const std::vector<std::vector<std::string>> aides = {
+        {"--help"}, {"-h"}, {"chiffrer", "--help"}, {"dechiffrer", "photo.KRV", "-h"}};
+    for (const auto& aide : aides) {
+        const Resultat r = Lancer(aide);
+        EXPECT_EQ(r.code, 0) << aide.back();
         EXPECT_EQ(r.erreur, "");
         for (const char* partie : {"Usage :", "Options :", "--partiel", "--cles DOSSIER", "Codes de sortie :", "Exemple :"})
             EXPECT_NE(r.sortie.find(partie), std::string::npos) << partie;
     }
-    const Resultat r = Lancer({"--version"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.sortie, "noxkrv " NOXKRV_VERSION "\n");
+    for (const auto& version : std::vector<std::vector<std::string>> {{"--version"}, {"chiffrer", "--version"}}) {
+        const Resultat r = Lancer(version);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.sortie, "noxkrv " NOXKRV_VERSION "\n");
+    }
 }
 
 } // namespace

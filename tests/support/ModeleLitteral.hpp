@@ -1,7 +1,7 @@
 #pragma once
-// The state step written as plainly as it can be: a scan for every lookup,
-// 8-bit index arithmetic, one swap at a time. The engine must match it on any
-// grid and any tables, valid or not. Header only and free of any test
+// The state step written as plainly as it can be: the first cell that holds
+// a value, 8-bit index arithmetic, one swap at a time. The engine must match
+// it on any grid and any tables, valid or not. Header only and free of any test
 // framework, so that the fuzz targets use it as their oracle too.
 #include <algorithm>
 #include <array>
@@ -27,9 +27,15 @@ struct ModeleLitteral {
         return m;
     }
 
-    // -1 when no cell holds v.
+    // -1 when no cell holds v: the first cell in scan order that holds it.
+    // On a permutation each value has one cell, so an index of where each
+    // value sits gives the scan's answer in one lookup; on any other grid
+    // the model scans.
     int Position(std::uint8_t v) const
     {
+        Indexer();
+        if (permutation_)
+            return ou_[v];
         for (int p = 0; p < 256; ++p)
             if (cases[p] == v)
                 return p;
@@ -46,12 +52,40 @@ struct ModeleLitteral {
     // Only on a grid that holds v.
     void Evoluer(std::uint8_t v)
     {
-        std::swap(cases[Position(v)], cases[echange[v]]);
+        Echanger(Position(v), echange[v]); // Position brings the index up to date
         const TPermutation& r = liste[v];
         for (int k = 0; k < r.Longueur; ++k)
-            std::swap(cases[Index(r.Segments[0], static_cast<std::uint8_t>(k))],
-                      cases[Index(r.Segments[1], static_cast<std::uint8_t>(k))]);
+            Echanger(Index(r.Segments[0], static_cast<std::uint8_t>(k)), Index(r.Segments[1], static_cast<std::uint8_t>(k)));
     }
+
+    // One swap of two cells, the index following it; the index must be up
+    // to date. A swap keeps a permutation one and any other grid not one.
+    void Echanger(int a, int b)
+    {
+        std::swap(cases[a], cases[b]);
+        std::swap(indexees_[a], indexees_[b]);
+        ou_[indexees_[a]] = static_cast<std::uint8_t>(a);
+        ou_[indexees_[b]] = static_cast<std::uint8_t>(b);
+    }
+
+    // The index is made again whenever the cells are not those it was made
+    // from: the cells are public, and the tests set them directly.
+    void Indexer() const
+    {
+        if (indexees_ == cases)
+            return;
+        indexees_ = cases;
+        bool vu[256] = {};
+        permutation_ = true;
+        for (int p = 255; p >= 0; --p) { // the first cell of a value wins
+            permutation_ = permutation_ && !vu[cases[p]];
+            vu[cases[p]] = true;
+            ou_[cases[p]] = static_cast<std::uint8_t>(p);
+        }
+    }
+    mutable std::array<std::uint8_t, 256> indexees_ {}; // the cells the index was made from
+    mutable std::array<std::uint8_t, 256> ou_ {};
+    mutable bool permutation_ = false;
 };
 
 } // namespace noxkrv::test

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Test coverage: builds with gcc's --coverage in a folder of its own, runs the
+# whole ctest suite there (the replay of the fuzz corpus included), then
+# writes an HTML report of every file of src/ and prints one line of line
+# and branch coverage per folder of src/. Branches that only exceptions
+# take, or that the compiler proves unreachable, are not counted: they are
+# the compiler's, not ours.
+set -euo pipefail
+# gcov finds the sources by the names the compiler was given: ccache must
+# not make them relative to a base folder.
+unset CCACHE_BASEDIR
+cd "$(dirname "$0")/.."
+build=${COUVERTURE_BUILD:-build-couverture}
+jobs=${JOBS:-2}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS=--coverage ${CMAKE_FLAGS:-} >/dev/null
+cmake --build "$build" -j "$jobs"
+find "$build" -name '*.gcda' -delete # counts of an earlier run
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") || echo "couverture : des tests ont échoué ; les chiffres qui suivent sont ceux des tests qui ont tourné" >&2
+
+rapport=$build/couverture
+rm -rf "$rapport"
+mkdir -p "$rapport"
+gcovr --root . --object-directory "$build" --filter 'src/' --exclude-directories "$build/CMakeFiles" \
+  --exclude-throw-branches --exclude-unreachable-branches \
+  --html-details "$rapport/index.html" --json-summary "$rapport/resume.json" --txt "$rapport/fichiers.txt" >/dev/null
+python3 scripts/couverture-dossiers.py "$rapport/resume.json" | tee "$rapport/dossiers.txt"
+echo "Rapport : $rapport/index.html (par fichier : $rapport/fichiers.txt)"
