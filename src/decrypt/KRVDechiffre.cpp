@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace noxkrv {
@@ -210,7 +211,8 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& dest
 {
     const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
     std::vector<std::uint8_t> morceau(TailleMorceau + TailleFenetre);
-    std::vector<std::uint8_t> clairs(TailleMorceau); // a block gives one plain byte
+    // Left unfilled: only the plain bytes decoded are handed on.
+    const auto clairs = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau); // a block gives one plain byte
     std::size_t debut = 0;   // first byte not yet decoded
     std::size_t fin = 0;     // end of the bytes read
     std::size_t decodes = 0; // plain bytes not yet handed to the destination
@@ -218,12 +220,12 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& dest
     auto rendre = [&] {
         const std::size_t n = decodes;
         decodes = 0;
-        destination.Ecrire(clairs.data(), n);
+        destination.Ecrire(clairs.get(), n);
     };
     try {
         for (;;) {
             // While four bytes are left, every block lies within them.
-            noyau.Dechiffrer(*this, morceau.data(), debut, fin, false, clairs.data(), decodes);
+            noyau.Dechiffrer(*this, morceau.data(), debut, fin, false, clairs.get(), decodes);
             rendre();
             std::memmove(morceau.data(), morceau.data() + debut, fin - debut);
             fin -= debut;
@@ -237,7 +239,7 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& dest
                 continue;
             // The end of the stream: the last blocks, with zeros behind them.
             std::fill_n(morceau.data() + fin, TailleFenetre, std::uint8_t {0});
-            noyau.Dechiffrer(*this, morceau.data(), debut, fin, true, clairs.data(), decodes);
+            noyau.Dechiffrer(*this, morceau.data(), debut, fin, true, clairs.get(), decodes);
             rendre();
             return;
         }

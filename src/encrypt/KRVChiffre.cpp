@@ -1,7 +1,7 @@
 #include "encrypt/KRVChiffre.hpp"
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace noxkrv {
 namespace {
@@ -54,24 +54,27 @@ void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
 void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
     const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
-    std::vector<std::uint8_t> morceau(TailleMorceau);
-    std::vector<std::uint8_t> chiffre(4 * TailleMorceau); // at most 4 bytes per plain byte
+    // Left unfilled: only the bytes read and the blocks written are ever
+    // looked at, and zeroing 1.25 MiB would cost a short input more than
+    // its encryption.
+    const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau);
+    const auto chiffre = std::make_unique_for_overwrite<std::uint8_t[]>(4 * TailleMorceau); // at most 4 bytes per plain byte
     SuiviProgression suivi(SurProgression, source.Taille());
     for (;;) {
-        const std::size_t lus = source.Lire(morceau.data(), morceau.size());
-        std::uint8_t* sortie = chiffre.data();
+        const std::size_t lus = source.Lire(morceau.get(), TailleMorceau);
+        std::uint8_t* sortie = chiffre.get();
         try {
-            noyau.Chiffrer(*this, morceau.data(), lus, sortie);
+            noyau.Chiffrer(*this, morceau.get(), lus, sortie);
         } catch (...) {
             // The blocks of the bytes before the failing one belong to the
             // destination, as if each had been written at once.
-            destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
+            destination.Ecrire(chiffre.get(), static_cast<std::size_t>(sortie - chiffre.get()));
             throw;
         }
-        destination.Ecrire(chiffre.data(), static_cast<std::size_t>(sortie - chiffre.data()));
+        destination.Ecrire(chiffre.get(), static_cast<std::size_t>(sortie - chiffre.get()));
         if (lus > 0)
             suivi.Avancer(lus);
-        if (lus < morceau.size()) // a short read is the end of the input
+        if (lus < TailleMorceau) // a short read is the end of the input
             return;
     }
 }

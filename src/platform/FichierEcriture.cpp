@@ -15,7 +15,6 @@
 namespace noxkrv {
 namespace {
 
-constexpr std::size_t TailleTampon = 1 << 16;
 
 const char* const RaisonLienSansCible =
     "C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
@@ -97,7 +96,7 @@ bool EstUnLien(const std::string& nom)
 
 FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
                                  const IdentiteFichier* source)
-    : nom_(nom), tampon_(TailleTampon)
+    : nom_(nom)
 {
     if (nom.empty())
         throw ECreationFichier(nom, ENOENT);
@@ -189,7 +188,7 @@ void FichierEcriture::OuvrirNouveau(Protection protection)
 }
 
 FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
-    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false), tampon_(TailleTampon)
+    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false)
 {
     struct stat etat {};
     if (::fstat(descripteur_, &etat) == 0 && EstLaSource(etat, source))
@@ -259,11 +258,11 @@ FichierEcriture::~FichierEcriture()
 void FichierEcriture::EcrireLentement(const std::uint8_t* octets, std::size_t taille)
 {
     Vider();
-    if (taille >= tampon_.size()) {
+    if (taille >= TailleTampon) {
         EcrireTout(octets, taille);
         return;
     }
-    std::memcpy(tampon_.data(), octets, taille);
+    std::memcpy(tampon_.get(), octets, taille);
     rempli_ = taille;
 }
 
@@ -271,7 +270,7 @@ void FichierEcriture::Vider()
 {
     std::size_t n = rempli_;
     rempli_ = 0;
-    EcrireTout(tampon_.data(), n);
+    EcrireTout(tampon_.get(), n);
 }
 
 void FichierEcriture::EcrireTout(const std::uint8_t* octets, std::size_t taille)

@@ -19,9 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Descripteur.hpp"
 #include "platform/FichierLecture.hpp"
@@ -60,8 +60,8 @@ public:
     // takes fewer than asked (a full disk).
     void Ecrire(const std::uint8_t* octets, std::size_t taille)
     {
-        if (taille <= tampon_.size() - rempli_) {
-            std::memcpy(tampon_.data() + rempli_, octets, taille);
+        if (taille <= TailleTampon - rempli_) {
+            std::memcpy(tampon_.get() + rempli_, octets, taille);
             rempli_ += taille;
         } else {
             EcrireLentement(octets, taille);
@@ -109,7 +109,9 @@ private:
     bool prepare_ = false;
     bool proprietaire_ = true;
     bool valide_ = false;
-    std::vector<std::uint8_t> tampon_;
+    static constexpr std::size_t TailleTampon = 1 << 16;
+    // Left unfilled: only the bytes written into it are ever read.
+    std::unique_ptr<std::uint8_t[]> tampon_ = std::make_unique_for_overwrite<std::uint8_t[]>(TailleTampon);
     std::size_t rempli_ = 0;
 };
 
