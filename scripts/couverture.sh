@@ -17,7 +17,12 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS=--coverage ${CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 find "$build" -name '*.gcda' -delete # counts of an earlier run
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") || echo "couverture : des tests ont échoué ; les chiffres qui suivent sont ceux des tests qui ont tourné" >&2
+# Some tests run the programs as an ordinary user: the counters they add must
+# be writable by that user too, or each such run would print gcov's "Cannot
+# open" after its own messages (and fail the tests that compare them). This
+# needs a checkout in a folder that user can enter.
+chmod -R a+rwX "$build"
+(umask 000 && cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") || echo "couverture : des tests ont échoué ; les chiffres qui suivent sont ceux des tests qui ont tourné" >&2
 
 rapport=$build/couverture
 rm -rf "$rapport"
