@@ -18,7 +18,7 @@ std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
         TKRVDechiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
-        FichiersDuRun fichiers(demande);
+        FichiersDuRun fichiers(demande, dossier);
         ChargerJeuDeGrilles(moteur, demande.Grille);
         fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](const Extremites& e) { moteur.DechiffrerFichier(e); });
     }

@@ -19,7 +19,7 @@ std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
         TKRVChiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
-        FichiersDuRun fichiers(demande);
+        FichiersDuRun fichiers(demande, dossier);
         if (demande.Grille.empty())
             fichiers.SauverJeuDeDepart(moteur, "DEBUT");
         else

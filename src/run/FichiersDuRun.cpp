@@ -1,6 +1,7 @@
 #include "run/FichiersDuRun.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/KRVGrille.hpp"
@@ -34,8 +35,8 @@ void EcrireJeu(JeuOuvert& fichiers, const TKRVGrille& grille, MiseEnPlace& ensem
 
 } // namespace
 
-FichiersDuRun::FichiersDuRun(const DemandeExecution& demande)
-    : demande_(demande), dossier_(DossierDesGrilles(demande))
+FichiersDuRun::FichiersDuRun(const DemandeExecution& demande, std::string dossier)
+    : demande_(demande), dossier_(std::move(dossier))
 {
     ensemble_.Verrouiller(dossier_);
 }

@@ -19,7 +19,9 @@ namespace noxkrv {
 
 class FichiersDuRun {
 public:
-    explicit FichiersDuRun(const DemandeExecution& demande);
+    // `dossier` is where the request's grid sets go, as DossierDesGrilles
+    // gave it to the run.
+    FichiersDuRun(const DemandeExecution& demande, std::string dossier);
 
     // The engine's set as it stands, as `nom` in the folder of the grid
     // sets: its files are opened and written now, put in place at the end.
