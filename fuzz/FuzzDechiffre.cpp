@@ -61,7 +61,7 @@ struct CasDechiffre {
 // Everything the engine did with a case through a state-step kernel,
 // nothing judged yet.
 struct TravailDechiffre {
-    IssueDechiffrement Issue, Seconde; // the engine, the engine again
+    IssueDechiffrement Issue;
     EtatJeu FinMoteur;
     bool operator==(const TravailDechiffre&) const = default;
 };
@@ -127,12 +127,20 @@ CasDeFlux FaireFlux(const CasDechiffre& cas)
 TravailDechiffre Travailler(const CasDechiffre& cas, const CasDeFlux& flux, TNoyau noyau)
 {
     TravailDechiffre t;
-    const bool securise = cas.Options & 1;
-    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau);
+    auto moteur = cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 1, noyau);
     t.Issue = DechiffrerParLeMoteur(*moteur, flux.Chiffre);
     t.FinMoteur = EtatJeu::De(*moteur);
-    t.Seconde = DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, securise, noyau), flux.Chiffre);
     return t;
+}
+
+// A second engine on the same stream must write the same bytes: nothing a
+// run leaves behind (the kernels' tables, kept from one run to the next)
+// may change the next one. On the portable kernel only: every other kernel
+// is held to the portable one's result on every case anyway.
+IssueDechiffrement DechiffrerDeNouveau(const CasDechiffre& cas, const CasDeFlux& flux)
+{
+    return DechiffrerParLeMoteur(*cas.Jeu.NouveauMoteur<TKRVDechiffre>(cas.Graine, cas.Options & 1, TNoyau::Portable),
+                                 flux.Chiffre);
 }
 
 Modele DechiffrerModele(const CasDechiffre& cas, const CasDeFlux& flux)
@@ -159,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         EXIGER(*issue.Erreur == MessagePhase || *issue.Erreur == MessageTronque, *issue.Erreur);
     EXIGER(modele.Attendue == issue, Comparer(modele.Attendue, issue));
     EXIGER(modele.Fin.Cases == t.FinMoteur.Cases);
-    EXIGER(t.Seconde == issue);
+    EXIGER(DechiffrerDeNouveau(cas, flux) == issue);
 
     if (flux.Reel) {
         EXIGER(issue.Clair.size() >= flux.ClairsIntacts);

@@ -3,7 +3,12 @@
 # Clean reports that name the line; leaks are findings too. A small
 # quarantine: the default one (256 MiB) made every case allocate fresh pages,
 # for use-after-free reports that a few MiB of quarantine catch as well.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:quarantine_size_mb=16}
+# No stack-use-after-return while exploring: every exception the engines
+# raise (most random streams end in one) makes the sanitizer sweep its whole
+# fake stack, a third of the decoder target's time. Every input the fuzzers
+# keep goes into the corpus, which `make test-sanitize` replays with that
+# detection on.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=0:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 build=${FUZZ_BUILD:-build-fuzz}

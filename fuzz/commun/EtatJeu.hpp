@@ -25,6 +25,14 @@ struct EtatJeu {
         return e;
     }
 
+    // Puts this set back into a grid, as if it had been drawn there.
+    void Remettre(TKRVGrille& grille) const
+    {
+        grille.DefinirCases(Cases.data(), Cases.size());
+        std::memcpy(grille.Echange->Table, Echange.data(), Echange.size());
+        std::memcpy(grille.Permutations->Liste, Permutations.data(), Permutations.size());
+    }
+
     bool operator==(const EtatJeu&) const = default;
 };
 

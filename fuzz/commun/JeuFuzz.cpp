@@ -1,6 +1,7 @@
 #include "commun/JeuFuzz.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -15,11 +16,10 @@ namespace {
 // Up to 10,000 bytes: beyond the table's size too, which the loader ignores.
 constexpr std::uint16_t TailleMaximale = 10000;
 
-template <typename Table>
-std::vector<std::uint8_t> OctetsDe(const Table& table)
+template <std::size_t N>
+std::vector<std::uint8_t> OctetsDe(const std::array<std::uint8_t, N>& table)
 {
-    const auto* debut = reinterpret_cast<const std::uint8_t*>(std::begin(table));
-    return {debut, debut + sizeof table};
+    return {table.begin(), table.end()};
 }
 
 std::vector<std::uint8_t> OctetsDeLEntree(EntreeFuzz& entree)
@@ -30,9 +30,9 @@ std::vector<std::uint8_t> OctetsDeLEntree(EntreeFuzz& entree)
 
 // A real grid, or that grid cut, lengthened with the input's bytes, or with
 // a few cells overwritten (a valid grid then rarely stays one).
-std::vector<std::uint8_t> GrilleDe(EntreeFuzz& entree, const TKRVGrille& reelle, std::uint8_t mode)
+std::vector<std::uint8_t> GrilleDe(EntreeFuzz& entree, const EtatJeu& reel, std::uint8_t mode)
 {
-    std::vector<std::uint8_t> grille = OctetsDe(reelle.Cases());
+    std::vector<std::uint8_t> grille = OctetsDe(reel.Cases);
     switch (mode) {
     case 1: {
         const std::size_t taille = entree.Mot() % (TailleMaximale + 1u);
@@ -75,6 +75,17 @@ JeuFuzz JeuInerte()
 
 } // namespace
 
+const DepartMoteur& DepartDe(std::uint32_t graine)
+{
+    static std::optional<DepartMoteur> dernier;
+    if (!dernier || dernier->Graine != graine) {
+        SemerGenerateur(graine);
+        const TKRVGrille tiree;
+        dernier = DepartMoteur {graine, EtatJeu::De(tiree), EtatGenerateur::Lire()};
+    }
+    return *dernier;
+}
+
 JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
 {
     const std::uint8_t modes = entree.Octet();
@@ -88,11 +99,10 @@ JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
             jeu.Permutations = OctetsDeLEntree(entree);
         return jeu;
     }
-    SemerGenerateur(graine);
-    const TKRVGrille reelle;
-    jeu.Grille = chargeable ? OctetsDe(reelle.Cases()) : GrilleDe(entree, reelle, modes & 3);
-    jeu.Echange = (modes & 4) ? OctetsDeLEntree(entree) : OctetsDe(reelle.Echange->Table);
-    jeu.Permutations = (modes & 8) ? OctetsDeLEntree(entree) : OctetsDe(reelle.Permutations->Liste);
+    const EtatJeu reel = DepartDe(graine).Jeu;
+    jeu.Grille = chargeable ? OctetsDe(reel.Cases) : GrilleDe(entree, reel, modes & 3);
+    jeu.Echange = (modes & 4) ? OctetsDeLEntree(entree) : OctetsDe(reel.Echange);
+    jeu.Permutations = (modes & 8) ? OctetsDeLEntree(entree) : OctetsDe(reel.Permutations);
     if (!chargeable) {
         // In three cases of sixteen one of the files is missing.
         switch (modes >> 4) {

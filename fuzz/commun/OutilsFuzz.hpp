@@ -23,4 +23,17 @@ std::vector<std::uint8_t> LireFichier(const std::string& nom);
 // again.
 void SemerGenerateur(std::uint32_t graine);
 
+// The generator's whole state, taken and put back: engines started from the
+// same state draw the same choices without drawing their grid set again.
+struct EtatGenerateur {
+    std::uint32_t Results[256];
+    std::uint32_t Memory[256];
+    std::int32_t Remaining;
+    std::uint32_t Accumulator;
+    std::int32_t SeedIndex;
+
+    static EtatGenerateur Lire();
+    void Remettre() const;
+};
+
 } // namespace noxkrv::fuzz

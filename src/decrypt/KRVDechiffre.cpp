@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace noxkrv {
 namespace {
@@ -210,8 +209,10 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
     const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
-    std::vector<std::uint8_t> morceau(TailleMorceau + TailleFenetre);
-    // Left unfilled: only the plain bytes decoded are handed on.
+    // Both left unfilled: the kernels read only the bytes read from the
+    // source, and the zeros put behind the last of them; only the plain
+    // bytes decoded are handed on.
+    const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau + TailleFenetre);
     const auto clairs = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau); // a block gives one plain byte
     std::size_t debut = 0;   // first byte not yet decoded
     std::size_t fin = 0;     // end of the bytes read
@@ -225,21 +226,21 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& dest
     try {
         for (;;) {
             // While four bytes are left, every block lies within them.
-            noyau.Dechiffrer(*this, morceau.data(), debut, fin, false, clairs.get(), decodes);
+            noyau.Dechiffrer(*this, morceau.get(), debut, fin, false, clairs.get(), decodes);
             rendre();
-            std::memmove(morceau.data(), morceau.data() + debut, fin - debut);
+            std::memmove(morceau.get(), morceau.get() + debut, fin - debut);
             fin -= debut;
             debut = 0;
             const std::size_t demandes = TailleMorceau - fin;
-            const std::size_t lus = source.Lire(morceau.data() + fin, demandes);
+            const std::size_t lus = source.Lire(morceau.get() + fin, demandes);
             fin += lus;
             if (lus > 0)
                 suivi.Avancer(lus);
             if (lus == demandes)
                 continue;
             // The end of the stream: the last blocks, with zeros behind them.
-            std::fill_n(morceau.data() + fin, TailleFenetre, std::uint8_t {0});
-            noyau.Dechiffrer(*this, morceau.data(), debut, fin, true, clairs.get(), decodes);
+            std::fill_n(morceau.get() + fin, TailleFenetre, std::uint8_t {0});
+            noyau.Dechiffrer(*this, morceau.get(), debut, fin, true, clairs.get(), decodes);
             rendre();
             return;
         }

@@ -128,10 +128,16 @@ void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t
     p.PasB = static_cast<std::uint8_t>(b.Pas);
     p.Longueur = record.Longueur;
     p.Groupes = static_cast<std::uint8_t>((record.Longueur + 3u) / 4u);
+    // Each walk by its steps rather than IndexSegment per swap: a fuzz case
+    // or a short file prepares every record for a few bytes of work.
+    std::uint8_t pa = static_cast<std::uint8_t>(a.Debut);
+    std::uint8_t pb = static_cast<std::uint8_t>(b.Debut);
     for (unsigned k = 0; k < PairesFixes; ++k) {
         const bool dansLeRecord = k < record.Longueur;
-        p.Paires[k][0] = dansLeRecord ? IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k)) : 0;
-        p.Paires[k][1] = dansLeRecord ? IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k)) : 0;
+        p.Paires[k][0] = dansLeRecord ? pa : 0;
+        p.Paires[k][1] = dansLeRecord ? pb : 0;
+        pa = static_cast<std::uint8_t>(pa + p.PasA);
+        pb = static_cast<std::uint8_t>(pb + p.PasB);
     }
 }
 
