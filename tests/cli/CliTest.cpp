@@ -1,9 +1,13 @@
 // The command line end to end: the real binary, run in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <pty.h>
 #include <regex>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "support/DossierTemporaire.hpp"
@@ -184,6 +188,51 @@ TEST_F(CliTest, BinaryOutputToATerminalNeedsAnExplicitDash)
     EXPECT_FALSE(Existe(travail / "DEBUT.KGL")) << "nothing runs";
     close(esclave);
     close(maitre);
+}
+
+// What a person at a terminal sees of a run that lasts: nothing during its
+// first second, then one line redrawn in place, cleared before the outcome
+// is printed. The input is a pipe fed in two parts a second apart, so that
+// the engine reports progress once before that second and once after.
+TEST_F(CliTest, ALongRunShowsItsProgressOnTheTerminalThenClearsIt)
+{
+    int maitre = -1, esclave = -1;
+    ASSERT_EQ(openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+    // Close-on-exec, so that the program holds no copy of the pipe's write
+    // end (its input would never end) nor of the terminal's master.
+    fcntl(maitre, F_SETFD, FD_CLOEXEC);
+    fcntl(esclave, F_SETFD, FD_CLOEXEC);
+    int tube[2];
+    ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
+    const pid_t pid = test::LancerProgramme({NOXKRV_BINAIRE, "chiffrer", "-", "-o", "long.KRV"}, travail.Chemin(),
+                                            tube[0], esclave);
+    close(tube[0]);
+    const std::vector<std::uint8_t> partie(300 * 1024, 0x5A); // more than one read chunk
+    auto envoyer = [&] {
+        for (std::size_t ecrits = 0; ecrits < partie.size();) {
+            const ssize_t n = write(tube[1], partie.data() + ecrits, partie.size() - ecrits);
+            ASSERT_GT(n, 0);
+            ecrits += static_cast<std::size_t>(n);
+        }
+    };
+    envoyer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    envoyer();
+    close(tube[1]);
+    int etat = 0;
+    ASSERT_EQ(waitpid(pid, &etat, 0), pid);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+
+    std::string terminal;
+    fcntl(maitre, F_SETFL, O_NONBLOCK);
+    char tampon[4096];
+    for (ssize_t n; (n = read(maitre, tampon, sizeof tampon)) > 0;)
+        terminal.append(tampon, static_cast<std::size_t>(n));
+    close(esclave);
+    close(maitre);
+    // The size of a pipe is unknown: no percentage, the megabytes read.
+    EXPECT_TRUE(std::regex_search(terminal, std::regex("^\\rChiffrement : [0-9,]+ Mo .*\\x1b\\[K\\r\\x1b\\[KTerminé en [0-9]+ms\\r\\n$")))
+        << terminal;
 }
 
 TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)

@@ -110,6 +110,12 @@ std::vector<CasDeFaute> Cas()
                            return Depuis(b, b.D + "dossier.txt", b.D + "sortie");
                        },
                        [](const Banc& b) { return Ouvrir + b.D + "dossier.txt\". C'est un dossier."; }});
+        cas.push_back({s + "SortieDossier", sens,
+                       [source](const Banc& b) {
+                           fs::create_directory(b.D + "dossier");
+                           return Depuis(b, source(b), b.D + "dossier");
+                       },
+                       [](const Banc& b) { return Creer + b.D + "dossier\". C'est un dossier."; }});
         cas.push_back({s + "DossierDeSortieAbsent", sens,
                        [source](const Banc& b) { return Depuis(b, source(b), b.D + "absent/sortie"); },
                        [](const Banc& b) {

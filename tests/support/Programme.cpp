@@ -72,12 +72,18 @@ ResultatProgramme ExecuterProgramme(const std::vector<std::string>& arguments, c
     return r;
 }
 
-pid_t LancerProgramme(const std::vector<std::string>& arguments, const std::string& dossier)
+pid_t LancerProgramme(const std::vector<std::string>& arguments, const std::string& dossier, int entree, int erreur)
 {
     Flux flux;
-    flux.Ouvrir(STDIN_FILENO, "/dev/null", O_RDONLY);
+    if (entree >= 0)
+        flux.Donner(entree, STDIN_FILENO);
+    else
+        flux.Ouvrir(STDIN_FILENO, "/dev/null", O_RDONLY);
     flux.Ouvrir(STDOUT_FILENO, "/dev/null", O_WRONLY);
-    flux.Ouvrir(STDERR_FILENO, "/dev/null", O_WRONLY);
+    if (erreur >= 0)
+        flux.Donner(erreur, STDERR_FILENO);
+    else
+        flux.Ouvrir(STDERR_FILENO, "/dev/null", O_WRONLY);
     return flux.Lancer(arguments, dossier);
 }
 

@@ -20,7 +20,11 @@ ResultatProgramme ExecuterProgramme(const std::vector<std::string>& arguments, c
                                     const std::string& entree = "/dev/null", int descripteurSortie = -1);
 
 // Starts arguments[0] in `dossier`, its standard streams on /dev/null, and
-// returns at once; the caller waits for it or ends it.
-pid_t LancerProgramme(const std::vector<std::string>& arguments, const std::string& dossier);
+// returns at once; the caller waits for it or ends it. `entree` and
+// `erreur`, when given, are descriptors handed to the program as its
+// standard input and standard error instead (a pipe the caller feeds, a
+// terminal).
+pid_t LancerProgramme(const std::vector<std::string>& arguments, const std::string& dossier, int entree = -1,
+                      int erreur = -1);
 
 } // namespace noxkrv::test
