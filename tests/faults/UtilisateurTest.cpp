@@ -263,6 +263,15 @@ std::vector<CasUtilisateur> CasDuChiffrement()
              return Demande(s.P + "one.txt", s.P + "one2.KRV", s.T + "DEBUT.KGL");
          },
          [](const Scene& s) { return Creer + s.P + "FIN-CHIFFRE.KGL" + Refuse; }},
+        // The colleague's file that anyone may write, in the shared folder:
+        // the kernel's rule for such files (protected_regular) refuses it.
+        {"FichierEtrangerOuvertATousEnSortie", c, true,
+         [](const Scene& s) {
+             EcrireFichier(s.P + "commun.KRV", {1, 2, 3});
+             Donner(s.P + "commun.KRV", test::Collegue, test::Equipe, 0666);
+             return Demande(s.P + "one.txt", s.P + "commun.KRV", s.T + "DEBUT.KGL");
+         },
+         [](const Scene& s) { return Creer + s.P + "commun.KRV" + Refuse; }},
         // 6. Pipes at a key's name, planted or the user's own; a planted
         // pipe as the output.
         {"TubesEtrangersEnCles", c, true,
