@@ -178,6 +178,21 @@ TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
     EXPECT_EQ(r.erreur, "Impossible d'écrire dans le fichier \"/dev/stdout\". Le canal de sortie est fermé.\n");
 }
 
+// `noxkrv chiffrer photo.jpg -o - >> photo.jpg`: the shell made standard
+// output the input itself, which the run would destroy as it reads it.
+TEST_F(CliTest, StandardOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten)
+{
+    const int ajout = open((travail / "photo.jpg").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(ajout, 0);
+    Resultat r = Lancer({"chiffrer", "photo.jpg", "-o", "-"}, "/dev/null", ajout);
+    close(ajout);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible de créer le fichier \"/dev/stdout\". C'est le fichier à lire : il serait détruit "
+                        "avant d'être lu.\n");
+    EXPECT_EQ(LireFichier(travail / "photo.jpg"), clair);
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+}
+
 TEST_F(CliTest, BinaryOutputToATerminalNeedsAnExplicitDash)
 {
     int maitre = -1, esclave = -1;
