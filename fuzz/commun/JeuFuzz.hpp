@@ -98,6 +98,7 @@ struct JeuFuzz {
         depart.Generateur.Remettre();
         moteur->Securise = securise;
         moteur->Noyau = noyau;
+        moteur->SurProgression = {};
         Charger(*moteur);
         return moteur;
     }
