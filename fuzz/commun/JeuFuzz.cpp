@@ -99,7 +99,7 @@ JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
             jeu.Permutations = OctetsDeLEntree(entree);
         return jeu;
     }
-    const EtatJeu reel = DepartDe(graine).Jeu;
+    const EtatJeu& reel = DepartDe(graine).Jeu; // nothing below draws again
     jeu.Grille = chargeable ? OctetsDe(reel.Cases) : GrilleDe(entree, reel, modes & 3);
     jeu.Echange = (modes & 4) ? OctetsDeLEntree(entree) : OctetsDe(reel.Echange);
     jeu.Permutations = (modes & 8) ? OctetsDeLEntree(entree) : OctetsDe(reel.Permutations);

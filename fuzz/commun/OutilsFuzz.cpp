@@ -33,14 +33,9 @@ std::vector<std::uint8_t> LireFichier(const std::string& nom)
 
 void SemerGenerateur(std::uint32_t graine)
 {
-    // The state Clear leaves, without its byte-by-byte wiping (a case's
-    // seed is no secret), which every engine of every case would pay for.
-    TIARand& g = *GenerateurGlobal;
-    std::memset(g.Results, 0, sizeof g.Results);
-    std::memset(g.Memory, 0, sizeof g.Memory);
-    g.Remaining = 0;
-    g.Accumulator = 0;
-    g.SeedIndex = 0;
+    // The state Clear leaves (all zeros), without its byte-by-byte wiping:
+    // a case's seed is no secret.
+    EtatGenerateur {}.Remettre();
     GenerateurGlobal->AddInteger(graine);
     GenerateurGlobal->Init();
 }
