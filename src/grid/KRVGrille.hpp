@@ -109,11 +109,16 @@ public:
     }
     // A schedule record's seven bytes as one word: what is worked out from a
     // record stays good for as long as its key is the same.
+    // Read as two overlapping words straight from the record: a copy of
+    // seven bytes into a word goes through the stack as two stores, and the
+    // load of the whole word then waits for both (a failed store
+    // forwarding, a dozen cycles on every step).
     static std::uint64_t CleDe(const TPermutation& record)
     {
-        std::uint64_t cle = 0;
-        std::memcpy(&cle, &record, sizeof record);
-        return cle;
+        std::uint32_t debut, fin; // bytes 0-3 and 3-6
+        std::memcpy(&debut, &record, 4);
+        std::memcpy(&fin, reinterpret_cast<const unsigned char*>(&record) + 3, 4);
+        return std::uint64_t {debut} | std::uint64_t {fin} << 24; // byte 3 is in both, equal
     }
     // position_[valeur], trusted: only on a permutation.
     std::uint8_t PositionConnue(std::uint8_t valeur) const { return position_[valeur]; }
