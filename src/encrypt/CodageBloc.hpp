@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "random/FluxTirages.hpp"
 #include "random/IARand.hpp"
 #include "random/KRVTools.hpp"
 
@@ -54,36 +55,57 @@ static inline std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::u
     return static_cast<std::uint32_t>((static_cast<Entier128>(inverse * n) * d) >> 64);
 }
 
-// The next draw of the generator when `tirer`, exactly as Next() would give
-// it; otherwise nothing is drawn and the value means nothing. No branch on
-// `tirer` except where the generator's pool is empty.
-static inline std::uint32_t TirerSi(TIARand& hasard, bool tirer)
+// n mod 5, the kind of a block, as Reste does it.
+constexpr std::uint64_t InverseCinq = ~std::uint64_t {0} / 5 + 1;
+
+// A block's draws after its kind: its row of the table and its kind.
+struct TTirageBloc {
+    unsigned Genre;
+    unsigned Ligne;
+};
+
+// Kind 3 (DoubleEncadre) whose first four second offsets all lay on the
+// side of the first: one in sixteen of its blocks. Its kind, x and those
+// four are taken; the builder's loop goes on one draw at a time.
+static inline unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
 {
-    if (hasard.Remaining == 0) [[unlikely]]
-        return tirer ? hasard.Next() : 0u;
-    hasard.Remaining -= tirer;
-    return hasard.Results[hasard.Remaining];
+    tirages.Prendre(6);
+    std::uint32_t y;
+    do
+        y = tirages.Next();
+    while (((y % 4) >> 1) == ((x % 4) >> 1));
+    const std::uint32_t s = tirages.Next() % 2;
+    return TableBlocs.Premiere[3] + (x % 4) * 8 + (y % 4) * 2 + s;
 }
 
-// The row of the table that this byte's draws give, drawing them in the
-// builders' order after the kind. Only kind 3 branches: it alone makes a
-// number of draws that depends on their values.
-static inline const TFormeBloc& TirerForme(TIARand& hasard, unsigned genre)
+// Takes the draws of one block, kind first, in the builders' order, and
+// gives its row. The draws are read ahead and the number taken is worked
+// out, so that no branch depends on the drawn values: kinds 0, 1 and 2 take
+// x and y, kind 4 takes x, and kind 3 takes x, then second offsets until
+// one lies on the other side of the plain's cell (offsets 1, 2 | 14, 15),
+// then its direction s. Only a kind 3 that needs more than four second
+// offsets leaves this path.
+static inline TTirageBloc TirerBloc(FluxTirages& tirages)
 {
     const TTableBlocs& t = TableBlocs;
-    const std::uint32_t x = hasard.Next();
-    std::uint32_t y = TirerSi(hasard, genre != 4);
-    if (genre == 3) [[unlikely]] {
-        // DoubleEncadre: its second offset again and again until it lies on
-        // the other side of the plain's cell (offsets 1, 2 | 14, 15).
-        while (((y % 4) >> 1) == ((x % 4) >> 1))
-            y = hasard.Next();
-        const std::uint32_t s = hasard.Next() % 2;
-        return t.Formes[t.Premiere[3] + (x % 4) * 8 + (y % 4) * 2 + s];
-    }
-    const std::uint32_t xm = Reste(x, t.Inverse1[genre], t.Borne1[genre]);
-    const std::uint32_t ym = Reste(y, t.Inverse2[genre], t.Borne2[genre]);
-    return t.Formes[t.Premiere[genre] + xm * t.Pas[genre] + ym];
+    const std::uint32_t x = tirages.Devant(1);
+    const unsigned genre = Reste(tirages.Devant(0), InverseCinq, 5);
+    unsigned ligne = t.Premiere[genre] + Reste(x, t.Inverse1[genre], t.Borne1[genre]) * t.Pas[genre]
+                     + Reste(tirages.Devant(2), t.Inverse2[genre], t.Borne2[genre]);
+    int pris = genre == 4 ? 2 : 3;
+    // Kind 3: bit k of autreCote says that draw 2 + k lies on the other side.
+    unsigned autreCote = 0;
+    for (int k = 0; k < 4; ++k)
+        autreCote |= (((tirages.Devant(2 + k) ^ x) >> 1) & 1u) << k;
+    const int j = __builtin_ctz(autreCote | 16u);
+    const unsigned ligneDouble = t.Premiere[3] + (x % 4) * 8 + (tirages.Devant(2 + j) % 4) * 2 + tirages.Devant(3 + j) % 2;
+    const bool doubleEncadre = genre == 3;
+    ligne = doubleEncadre ? ligneDouble : ligne;
+    pris = doubleEncadre ? j + 4 : pris;
+    if (doubleEncadre && autreCote == 0) [[unlikely]]
+        return {genre, FinirDoubleEncadre(tirages, x)};
+    tirages.Prendre(pris);
+    return {genre, ligne};
 }
 
 // Writes the four lanes of the block of the plain byte at `position`.
@@ -98,6 +120,20 @@ static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsi
     grille.Cellules4(cellules, sortie);
 }
 
+// The position of the plain byte. The builders draw the kind before they
+// look the byte up, so when the lookup raises (a value that an invalid grid
+// lacks) that draw is taken.
+template <class Grille>
+static inline unsigned PositionDuClair(const Grille& grille, std::uint8_t octet, FluxTirages& tirages)
+{
+    try {
+        return grille.Position(octet);
+    } catch (...) {
+        tirages.Prendre(1);
+        throw;
+    }
+}
+
 // Encodes n plain bytes: the block of each, then the grid's step. `sortie`
 // moves past each block only once its step is taken, so that after an error
 // it marks the end of the blocks of the bytes before the failing one. The
@@ -105,15 +141,16 @@ static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsi
 template <class Grille>
 static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
-    TIARand& hasard = *GenerateurGlobal;
+    FluxTirages tirages(*GenerateurGlobal);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t octet = clairs[i];
-        const unsigned genre = hasard.Next() % 5; // Aleatoire(5)
-        const unsigned position = grille.Position(octet);
-        const TFormeBloc& forme = TirerForme(hasard, genre);
-        PoserBloc(grille, forme, position, sortie);
+        tirages.Preparer();
+        const unsigned position = PositionDuClair(grille, octet, tirages);
+        const TTirageBloc bloc = TirerBloc(tirages);
+        PoserBloc(grille, TableBlocs.Formes[bloc.Ligne], position, sortie);
         grille.Evoluer(octet, position);
-        sortie += TableBlocs.Longueur[genre];
+        sortie += TableBlocs.Longueur[bloc.Genre];
+        tirages.Avancer();
     }
 }
 

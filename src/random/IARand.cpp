@@ -5,17 +5,16 @@
 namespace noxkrv {
 namespace {
 
-// Zeroing that the compiler may not drop as a dead store.
+constexpr std::uint32_t NombreOr = 0x9E3779B9;
+
+} // namespace
+
 void EffacerSurement(void* zone, std::size_t taille)
 {
     volatile unsigned char* p = static_cast<volatile unsigned char*>(zone);
     while (taille--)
         *p++ = 0;
 }
-
-constexpr std::uint32_t NombreOr = 0x9E3779B9;
-
-} // namespace
 
 TIARand::TIARand()
 {
@@ -112,13 +111,8 @@ void TIARand::Init()
 void TIARand::Generate()
 {
     std::uint32_t b = Accumulator;
-    for (int i = 0; i < 256; ++i) {
-        const std::uint32_t x = Memory[i];
-        const std::uint32_t y = Memory[x % 256] + b;
-        Memory[i] = y; // written before the look-up below, which may read it
-        b = Memory[(y >> 8) % 256] + x;
-        Results[i] = b;
-    }
+    for (unsigned i = 0; i < 256; ++i)
+        Results[i] = Tour(Memory, i, b);
     Accumulator = b;
 }
 

@@ -2,9 +2,15 @@
 // The IA pseudo-random generator (Bob Jenkins' ISAAC family, single pass),
 // seeded from the state of the running system. Every random choice of the
 // cipher goes through one instance of it (see KRVTools).
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace noxkrv {
+
+// Zeroing that the compiler may not drop as a dead store: for anything that
+// held the generator's state.
+void EffacerSurement(void* zone, std::size_t taille);
 
 class TIARand {
 public:
@@ -36,6 +42,22 @@ public:
     void AddBuffer(void* tampon, std::int32_t longueur);
     void Init();
     void Generate();
+    // Turn i of Generate on `memoire` (the state being made, updated in
+    // place) with the running value b: result i of the new batch. Shared by
+    // Generate and by the encoder, which makes the next batch a few turns
+    // at a time between its blocks (see encrypt/FluxTirages.hpp).
+    static std::uint32_t Tour(std::uint32_t* memoire, unsigned i, std::uint32_t& b)
+    {
+        const std::uint32_t x = memoire[i];
+        const std::uint32_t y = memoire[x % 256] + b;
+        memoire[i] = y; // written before the look-up below, which may read it
+        // Memory[(y >> 8) % 256], addressed by its byte offset: one shift and
+        // one mask on the generator's serial chain instead of three steps.
+        std::uint32_t suivant;
+        std::memcpy(&suivant, reinterpret_cast<const unsigned char*>(memoire) + ((y >> 6) & 0x3FCu), sizeof suivant);
+        b = suivant + x;
+        return b;
+    }
     static void Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
                     std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h);
 

@@ -87,11 +87,29 @@ struct Issue {
     Octets Sortie;
     std::string Erreur;
     Octets Grille;
+    Octets Generateur; // the global generator's whole state after the run
 };
 
 Octets GrilleDe(const TKRVGrille& g)
 {
     return Octets(g.Cases(), g.Cases() + 256);
+}
+
+// What the next runs of the process will draw from: every field, the count
+// of results left included.
+Octets EtatGenerateur()
+{
+    const TIARand& g = *GenerateurGlobal;
+    Octets etat;
+    auto ajouter = [&](const void* champ, std::size_t taille) {
+        const auto* octets = static_cast<const std::uint8_t*>(champ);
+        etat.insert(etat.end(), octets, octets + taille);
+    };
+    ajouter(g.Results, sizeof g.Results);
+    ajouter(g.Memory, sizeof g.Memory);
+    ajouter(&g.Remaining, sizeof g.Remaining);
+    ajouter(&g.Accumulator, sizeof g.Accumulator);
+    return etat;
 }
 
 // The literal encoder: ChiffrerOctet byte after byte, each block written
@@ -107,6 +125,7 @@ Issue ChiffrerLitteralement(TKRVChiffre& moteur, const Octets& clair)
         }
     });
     issue.Grille = GrilleDe(moteur);
+    issue.Generateur = EtatGenerateur();
     return issue;
 }
 
@@ -129,6 +148,7 @@ Issue DechiffrerLitteralement(TKRVDechiffre& moteur, const Octets& chiffre)
         }
     });
     issue.Grille = GrilleDe(moteur);
+    issue.Generateur = EtatGenerateur();
     return issue;
 }
 
@@ -149,6 +169,7 @@ protected:
         issue.Erreur = MessageDe([&] { lancer(moteur, fichiers); });
         issue.Sortie = test::LireFichier(dossier / "sortie");
         issue.Grille = GrilleDe(moteur);
+        issue.Generateur = EtatGenerateur();
         return issue;
     }
 
@@ -161,6 +182,7 @@ void AttendreEgales(const Issue& attendue, const Issue& obtenue)
     EXPECT_EQ(attendue.Sortie.size(), obtenue.Sortie.size());
     EXPECT_TRUE(attendue.Sortie == obtenue.Sortie);
     EXPECT_TRUE(attendue.Grille == obtenue.Grille);
+    EXPECT_TRUE(attendue.Generateur == obtenue.Generateur);
 }
 
 TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)

@@ -1,0 +1,117 @@
+#pragma once
+// The generator's draws for a hot loop: the same values, in the same order,
+// as Next() gives them, with two things Next() cannot do.
+//
+// - The next batch is made a few turns at a time between the loop's other
+//   work (Avancer), on a copy of the state, instead of all 256 turns at once
+//   when the batch runs out. Generate is one serial chain of loads (about
+//   nine cycles a turn); made alone it stalls the loop, while spread between
+//   the blocks it runs alongside their work.
+// - The draws ahead can be read before they are taken (Devant), so that a
+//   block's draws are read at once and its number of draws worked out
+//   without a branch. The current batch and the next one sit back to back in
+//   one buffer, the next one first: draw j ahead is one load, even across
+//   the end of the batch.
+//
+// The generator itself is written back when the stream ends, on every path:
+// the batch in use, the number of its results left, and, whenever a new
+// batch came into use, its state, exactly as Next() would have left them.
+// Made ahead but not yet in use, the next batch is simply dropped.
+#include <cstdint>
+#include <cstring>
+
+#include "random/IARand.hpp"
+
+namespace noxkrv {
+
+class FluxTirages {
+public:
+    // The most draws that Devant may look ahead, plus one, once Preparer ran.
+    static constexpr int Reserve = 8;
+
+    explicit FluxTirages(TIARand& generateur)
+        : generateur_(generateur)
+        , reste_(generateur.Remaining)
+    {
+        std::memcpy(tampon_ + 256, generateur.Results, sizeof generateur.Results);
+        Recommencer();
+    }
+    ~FluxTirages()
+    {
+        std::memcpy(generateur_.Results, tampon_ + 256, sizeof generateur_.Results);
+        generateur_.Remaining = reste_;
+        // Copies of the generator's state, which must not outlive their use.
+        EffacerSurement(tampon_, sizeof tampon_);
+        EffacerSurement(memoire_, sizeof memoire_);
+        EffacerSurement(&accumulateur_, sizeof accumulateur_);
+    }
+    FluxTirages(const FluxTirages&) = delete;
+    FluxTirages& operator=(const FluxTirages&) = delete;
+
+    // Makes Devant(j) good for every j < Reserve: when the batch in use may
+    // run out within that many draws, the next one is finished first.
+    void Preparer()
+    {
+        if (reste_ < Reserve) [[unlikely]]
+            Finir();
+    }
+    // Draw j ahead, 0 the next one to be taken (after Preparer).
+    std::uint32_t Devant(int j) const { return tampon_[256 + reste_ - 1 - j]; }
+    // Takes n draws (at most Reserve, after Preparer).
+    void Prendre(int n)
+    {
+        reste_ -= n;
+        if (reste_ < 0) [[unlikely]]
+            Basculer();
+    }
+    // One draw, exactly as Next(): for the rare paths that draw one by one.
+    std::uint32_t Next()
+    {
+        Preparer();
+        const std::uint32_t tirage = Devant(0);
+        Prendre(1);
+        return tirage;
+    }
+    // Four turns of the next batch, while it is not made. About 3.2 draws
+    // go to a block, so four turns a block have it made well before the
+    // batch in use runs out.
+    void Avancer()
+    {
+        if (faits_ >= 256)
+            return;
+        for (int k = 0; k < 4; ++k, ++faits_)
+            tampon_[faits_] = TIARand::Tour(memoire_, faits_, accumulateur_);
+    }
+
+private:
+    void Finir()
+    {
+        while (faits_ < 256)
+            Avancer();
+    }
+    // The next batch comes into use, as Generate would have made it.
+    void Basculer()
+    {
+        std::memcpy(generateur_.Memory, memoire_, sizeof memoire_);
+        generateur_.Accumulator = accumulateur_;
+        std::memcpy(tampon_ + 256, tampon_, 256 * sizeof tampon_[0]);
+        reste_ += 256;
+        Recommencer();
+    }
+    // The making of the batch after the one in use starts from its state.
+    void Recommencer()
+    {
+        std::memcpy(memoire_, generateur_.Memory, sizeof memoire_);
+        accumulateur_ = generateur_.Accumulator;
+        faits_ = 0;
+    }
+
+    TIARand& generateur_;
+    int reste_; // results of the batch in use not yet taken, as Remaining
+    unsigned faits_;
+    std::uint32_t accumulateur_;
+    alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use
+    alignas(64) std::uint32_t memoire_[256];
+};
+
+} // namespace noxkrv
