@@ -13,6 +13,9 @@
 // for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "random/FluxTirages.hpp"
 #include "random/IARand.hpp"
@@ -78,6 +81,27 @@ static inline unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
     return TableBlocs.Premiere[3] + (x % 4) * 8 + (y % 4) * 2 + s;
 }
 
+// Kind 3's second offsets: the first of draws 2 to 5 ahead whose offset
+// lies on the other side of x's (bit 1 of a draw is the side of its
+// offset), less 2; 4 when none of them does.
+static inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
+{
+#if defined(__SSE2__)
+    // The four draws are side by side in memory, the last one first: one
+    // load, bit 1 of each against x's, and their signs as a mask, bit 3 - k
+    // for draw 2 + k. The first is then the highest bit set.
+    const __m128i quatre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tirages.Adresse(5)));
+    const __m128i ecart = _mm_slli_epi32(_mm_xor_si128(quatre, _mm_set1_epi32(static_cast<int>(x))), 30);
+    const unsigned parLaFin = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(ecart)));
+    return __builtin_clz(parLaFin << 1 | 1u) - 27;
+#else
+    unsigned bits = 16;
+    for (int k = 0; k < 4; ++k)
+        bits |= (((tirages.Devant(2 + k) ^ x) >> 1) & 1u) << k;
+    return __builtin_ctz(bits);
+#endif
+}
+
 // Takes the draws of one block, kind first, in the builders' order, and
 // gives its row. The draws are read ahead and the number taken is worked
 // out, so that no branch depends on the drawn values: kinds 0, 1 and 2 take
@@ -92,19 +116,17 @@ static inline TTirageBloc TirerBloc(FluxTirages& tirages)
     const unsigned genre = Reste(tirages.Devant(0), InverseCinq, 5);
     unsigned ligne = t.Premiere[genre] + Reste(x, t.Inverse1[genre], t.Borne1[genre]) * t.Pas[genre]
                      + Reste(tirages.Devant(2), t.Inverse2[genre], t.Borne2[genre]);
-    int pris = genre == 4 ? 2 : 3;
-    // Kind 3: bit k of autreCote says that draw 2 + k lies on the other side.
-    unsigned autreCote = 0;
-    for (int k = 0; k < 4; ++k)
-        autreCote |= (((tirages.Devant(2 + k) ^ x) >> 1) & 1u) << k;
-    const int j = __builtin_ctz(autreCote | 16u);
+    unsigned pris = 3 - (genre == 4);
+    const int j = PremierAutreCote(tirages, x);
     const unsigned ligneDouble = t.Premiere[3] + (x % 4) * 8 + (tirages.Devant(2 + j) % 4) * 2 + tirages.Devant(3 + j) % 2;
-    const bool doubleEncadre = genre == 3;
-    ligne = doubleEncadre ? ligneDouble : ligne;
-    pris = doubleEncadre ? j + 4 : pris;
-    if (doubleEncadre && autreCote == 0) [[unlikely]]
+    // The choice by masks: a conditional the compiler would make a branch,
+    // missed on one block in five.
+    const unsigned doubleEncadre = 0u - static_cast<unsigned>(genre == 3);
+    ligne = (ligneDouble & doubleEncadre) | (ligne & ~doubleEncadre);
+    pris = ((static_cast<unsigned>(j) + 4) & doubleEncadre) | (pris & ~doubleEncadre);
+    if ((doubleEncadre & (j == 4)) != 0) [[unlikely]]
         return {genre, FinirDoubleEncadre(tirages, x)};
-    tirages.Prendre(pris);
+    tirages.Prendre(static_cast<int>(pris));
     return {genre, ligne};
 }
 

@@ -34,7 +34,7 @@ public:
         , reste_(generateur.Remaining)
     {
         std::memcpy(tampon_ + 256, generateur.Results, sizeof generateur.Results);
-        Recommencer();
+        std::memcpy(memoire_, generateur.Memory, sizeof memoire_);
     }
     ~FluxTirages()
     {
@@ -56,7 +56,10 @@ public:
             Finir();
     }
     // Draw j ahead, 0 the next one to be taken (after Preparer).
-    std::uint32_t Devant(int j) const { return tampon_[256 + reste_ - 1 - j]; }
+    std::uint32_t Devant(int j) const { return *Adresse(j); }
+    // Where draw j ahead sits: draws further ahead sit lower in memory, so
+    // Adresse(j) points at draws j, j - 1, ... 0 in that order.
+    const std::uint32_t* Adresse(int j) const { return tampon_ + 256 + reste_ - 1 - j; }
     // Takes n draws (at most Reserve, after Preparer).
     void Prendre(int n)
     {
@@ -72,44 +75,46 @@ public:
         Prendre(1);
         return tirage;
     }
-    // Four turns of the next batch, while it is not made. About 3.2 draws
-    // go to a block, so four turns a block have it made well before the
-    // batch in use runs out.
+    // Three turns of the next batch, while it is not made. A block takes
+    // about 3.2 draws: three turns a block keep the generator's serial chain
+    // no longer than the draws need, and leave a few turns for Preparer to
+    // finish once per batch. (Four would finish sooner, but the chain would
+    // then be a quarter longer than needed, and whether a block still has
+    // turns to make would flip at a point the branch predictor cannot learn.)
     void Avancer()
     {
-        if (faits_ >= 256)
+        if (faits_ >= 255) [[unlikely]]
             return;
-        for (int k = 0; k < 4; ++k, ++faits_)
-            tampon_[faits_] = TIARand::Tour(memoire_, faits_, accumulateur_);
+        Tours(faits_ + 3);
     }
 
 private:
-    void Finir()
+    // Turns up to result `fin` (excluded), the running value in a register.
+    void Tours(unsigned fin)
     {
-        while (faits_ < 256)
-            Avancer();
+        std::uint32_t b = accumulateur_;
+        for (unsigned i = faits_; i < fin; ++i)
+            tampon_[i] = TIARand::Tour(memoire_, i, b);
+        accumulateur_ = b;
+        faits_ = fin;
     }
-    // The next batch comes into use, as Generate would have made it.
+    void Finir() { Tours(256); }
+    // The next batch comes into use, as Generate would have made it. The
+    // state it leaves is where the making of the batch after starts: the
+    // generator keeps a copy, for when the stream ends.
     void Basculer()
     {
         std::memcpy(generateur_.Memory, memoire_, sizeof memoire_);
         generateur_.Accumulator = accumulateur_;
         std::memcpy(tampon_ + 256, tampon_, 256 * sizeof tampon_[0]);
         reste_ += 256;
-        Recommencer();
-    }
-    // The making of the batch after the one in use starts from its state.
-    void Recommencer()
-    {
-        std::memcpy(memoire_, generateur_.Memory, sizeof memoire_);
-        accumulateur_ = generateur_.Accumulator;
         faits_ = 0;
     }
 
     TIARand& generateur_;
     int reste_; // results of the batch in use not yet taken, as Remaining
-    unsigned faits_;
-    std::uint32_t accumulateur_;
+    unsigned faits_ = 0; // results of the next batch made
+    std::uint32_t accumulateur_ = generateur_.Accumulator;
     alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use
     alignas(64) std::uint32_t memoire_[256];
 };
