@@ -42,24 +42,12 @@ void SemerGenerateur(std::uint32_t graine)
 
 EtatGenerateur EtatGenerateur::Lire()
 {
-    const TIARand& g = *GenerateurGlobal;
-    EtatGenerateur e;
-    std::memcpy(e.Results, g.Results, sizeof e.Results);
-    std::memcpy(e.Memory, g.Memory, sizeof e.Memory);
-    e.Remaining = g.Remaining;
-    e.Accumulator = g.Accumulator;
-    e.SeedIndex = g.SeedIndex;
-    return e;
+    return {TEtatIA::De(*GenerateurGlobal)};
 }
 
 void EtatGenerateur::Remettre() const
 {
-    TIARand& g = *GenerateurGlobal;
-    std::memcpy(g.Results, Results, sizeof Results);
-    std::memcpy(g.Memory, Memory, sizeof Memory);
-    g.Remaining = Remaining;
-    g.Accumulator = Accumulator;
-    g.SeedIndex = SeedIndex;
+    TEtatIA::Remettre(*GenerateurGlobal);
 }
 
 } // namespace noxkrv::fuzz

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "random/IARand.hpp"
+
 namespace noxkrv::fuzz {
 
 [[noreturn]] void Echec(const char* condition, const char* fichier, int ligne, const std::string& detail = {});
@@ -25,13 +27,7 @@ void SemerGenerateur(std::uint32_t graine);
 
 // The generator's whole state, taken and put back: engines started from the
 // same state draw the same choices without drawing their grid set again.
-struct EtatGenerateur {
-    std::uint32_t Results[256];
-    std::uint32_t Memory[256];
-    std::int32_t Remaining;
-    std::uint32_t Accumulator;
-    std::int32_t SeedIndex;
-
+struct EtatGenerateur : TEtatIA {
     static EtatGenerateur Lire();
     void Remettre() const;
 };

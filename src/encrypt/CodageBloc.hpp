@@ -13,11 +13,9 @@
 // for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "random/FluxTirages.hpp"
+#include "encrypt/TirageBlocs.hpp"
+#include "encrypt/TirageParallele.hpp"
 #include "random/IARand.hpp"
 #include "random/KRVTools.hpp"
 
@@ -51,85 +49,6 @@ extern const TTableBlocs TableBlocs;
 
 __extension__ typedef unsigned __int128 Entier128;
 
-// n mod d without a division (Lemire's remainder by multiplication, exact
-// for every 32-bit n and d; inverse = 2^64 / d rounded up, 0 for d = 1).
-static inline std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::uint32_t d)
-{
-    return static_cast<std::uint32_t>((static_cast<Entier128>(inverse * n) * d) >> 64);
-}
-
-// n mod 5, the kind of a block, as Reste does it.
-constexpr std::uint64_t InverseCinq = ~std::uint64_t {0} / 5 + 1;
-
-// A block's draws after its kind: its row of the table and its kind.
-struct TTirageBloc {
-    unsigned Genre;
-    unsigned Ligne;
-};
-
-// Kind 3 (DoubleEncadre) whose first four second offsets all lay on the
-// side of the first: one in sixteen of its blocks. Its kind, x and those
-// four are taken; the builder's loop goes on one draw at a time.
-static inline unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
-{
-    tirages.Prendre(6);
-    std::uint32_t y;
-    do
-        y = tirages.Next();
-    while (((y % 4) >> 1) == ((x % 4) >> 1));
-    const std::uint32_t s = tirages.Next() % 2;
-    return TableBlocs.Premiere[3] + (x % 4) * 8 + (y % 4) * 2 + s;
-}
-
-// Kind 3's second offsets: the first of draws 2 to 5 ahead whose offset
-// lies on the other side of x's (bit 1 of a draw is the side of its
-// offset), less 2; 4 when none of them does.
-static inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
-{
-#if defined(__SSE2__)
-    // The four draws are side by side in memory, the last one first: one
-    // load, bit 1 of each against x's, and their signs as a mask, bit 3 - k
-    // for draw 2 + k. The first is then the highest bit set.
-    const __m128i quatre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tirages.Adresse(5)));
-    const __m128i ecart = _mm_slli_epi32(_mm_xor_si128(quatre, _mm_set1_epi32(static_cast<int>(x))), 30);
-    const unsigned parLaFin = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(ecart)));
-    return __builtin_clz(parLaFin << 1 | 1u) - 27;
-#else
-    unsigned bits = 16;
-    for (int k = 0; k < 4; ++k)
-        bits |= (((tirages.Devant(2 + k) ^ x) >> 1) & 1u) << k;
-    return __builtin_ctz(bits);
-#endif
-}
-
-// Takes the draws of one block, kind first, in the builders' order, and
-// gives its row. The draws are read ahead and the number taken is worked
-// out, so that no branch depends on the drawn values: kinds 0, 1 and 2 take
-// x and y, kind 4 takes x, and kind 3 takes x, then second offsets until
-// one lies on the other side of the plain's cell (offsets 1, 2 | 14, 15),
-// then its direction s. Only a kind 3 that needs more than four second
-// offsets leaves this path.
-static inline TTirageBloc TirerBloc(FluxTirages& tirages)
-{
-    const TTableBlocs& t = TableBlocs;
-    const std::uint32_t x = tirages.Devant(1);
-    const unsigned genre = Reste(tirages.Devant(0), InverseCinq, 5);
-    unsigned ligne = t.Premiere[genre] + Reste(x, t.Inverse1[genre], t.Borne1[genre]) * t.Pas[genre]
-                     + Reste(tirages.Devant(2), t.Inverse2[genre], t.Borne2[genre]);
-    unsigned pris = 3 - (genre == 4);
-    const int j = PremierAutreCote(tirages, x);
-    const unsigned ligneDouble = t.Premiere[3] + (x % 4) * 8 + (tirages.Devant(2 + j) % 4) * 2 + tirages.Devant(3 + j) % 2;
-    // The choice by masks: a conditional the compiler would make a branch,
-    // missed on one block in five.
-    const unsigned doubleEncadre = 0u - static_cast<unsigned>(genre == 3);
-    ligne = (ligneDouble & doubleEncadre) | (ligne & ~doubleEncadre);
-    pris = ((static_cast<unsigned>(j) + 4) & doubleEncadre) | (pris & ~doubleEncadre);
-    if ((doubleEncadre & (j == 4)) != 0) [[unlikely]]
-        return {genre, FinirDoubleEncadre(tirages, x)};
-    tirages.Prendre(static_cast<int>(pris));
-    return {genre, ligne};
-}
-
 // Writes the four lanes of the block of the plain byte at `position`.
 template <class Grille>
 static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsigned position, std::uint8_t* sortie)
@@ -142,37 +61,42 @@ static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsi
     grille.Cellules4(cellules, sortie);
 }
 
-// The position of the plain byte. The builders draw the kind before they
-// look the byte up, so when the lookup raises (a value that an invalid grid
-// lacks) that draw is taken.
-template <class Grille>
-static inline unsigned PositionDuClair(const Grille& grille, std::uint8_t octet, FluxTirages& tirages)
-{
-    try {
-        return grille.Position(octet);
-    } catch (...) {
-        tirages.Prendre(1);
-        throw;
-    }
-}
-
 // Encodes n plain bytes: the block of each, then the grid's step. `sortie`
 // moves past each block only once its step is taken, so that after an error
 // it marks the end of the blocks of the bytes before the failing one. The
 // buffer must hold 4 bytes per plain byte.
+//
+// The blocks' draws depend on nothing but the generator, so they are drawn
+// apart, on another core when the chunk is long enough (TTirageParallele),
+// while this loop does the grid's work. A run that fails at a byte leaves
+// the generator as the builders would: with the draws of the blocks before
+// it, and the kind of its own, or all of its draws when its step failed.
 template <class Grille>
 static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
-    FluxTirages tirages(*GenerateurGlobal);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t octet = clairs[i];
-        tirages.Preparer();
-        const unsigned position = PositionDuClair(grille, octet, tirages);
-        const TTirageBloc bloc = TirerBloc(tirages);
-        PoserBloc(grille, TableBlocs.Formes[bloc.Ligne], position, sortie);
-        grille.Evoluer(octet, position);
-        sortie += TableBlocs.Longueur[bloc.Genre];
-        tirages.Avancer();
+    TIARand& hasard = *GenerateurGlobal;
+    const TEtatIA depart = TEtatIA::De(hasard);
+    TBlocTire* blocs = TamponBlocs(n);
+    std::size_t i = 0;
+    bool positionTrouvee = false;
+    try {
+        TTirageParallele tirage(hasard, blocs, n);
+        while (i < n) {
+            const std::size_t prets = tirage.Attendre(i);
+            for (; i < prets; ++i) {
+                const std::uint8_t octet = clairs[i];
+                positionTrouvee = false;
+                const unsigned position = grille.Position(octet);
+                positionTrouvee = true;
+                const TBlocTire bloc = blocs[i];
+                PoserBloc(grille, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, sortie);
+                grille.Evoluer(octet, position);
+                sortie += bloc >> BitsLigne;
+            }
+        }
+    } catch (...) {
+        RejouerTirages(hasard, depart, positionTrouvee ? i + 1 : i, !positionTrouvee);
+        throw;
     }
 }
 

@@ -116,4 +116,29 @@ void TIARand::Generate()
     Accumulator = b;
 }
 
+TEtatIA TEtatIA::De(const TIARand& generateur)
+{
+    TEtatIA etat;
+    std::memcpy(etat.Results, generateur.Results, sizeof etat.Results);
+    std::memcpy(etat.Memory, generateur.Memory, sizeof etat.Memory);
+    etat.Remaining = generateur.Remaining;
+    etat.Accumulator = generateur.Accumulator;
+    etat.SeedIndex = generateur.SeedIndex;
+    return etat;
+}
+
+void TEtatIA::Remettre(TIARand& generateur) const
+{
+    std::memcpy(generateur.Results, Results, sizeof Results);
+    std::memcpy(generateur.Memory, Memory, sizeof Memory);
+    generateur.Remaining = Remaining;
+    generateur.Accumulator = Accumulator;
+    generateur.SeedIndex = SeedIndex;
+}
+
+TEtatIA::~TEtatIA()
+{
+    EffacerSurement(this, sizeof *this);
+}
+
 } // namespace noxkrv

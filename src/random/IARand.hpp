@@ -74,4 +74,18 @@ public:
     std::int32_t SeedIndex;
 };
 
+// A copy of a generator's whole state, to put it back later exactly as it
+// was (a run that fails replays its draws from one). Zeroed when it goes.
+struct TEtatIA {
+    std::uint32_t Results[256];
+    std::uint32_t Memory[256];
+    std::int32_t Remaining;
+    std::uint32_t Accumulator;
+    std::int32_t SeedIndex;
+
+    static TEtatIA De(const TIARand& generateur);
+    void Remettre(TIARand& generateur) const;
+    ~TEtatIA();
+};
+
 } // namespace noxkrv

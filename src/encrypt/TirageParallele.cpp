@@ -1,0 +1,72 @@
+#include "encrypt/TirageParallele.hpp"
+
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace noxkrv::codage {
+namespace {
+
+// Blocks drawn between two reports to the caller: short enough that it
+// starts soon, long enough that the reports cost nothing.
+constexpr std::size_t Tranche = 1024;
+
+void Patienter(unsigned& tours)
+{
+    // A short spin first (the thread is on another core, a few microseconds
+    // ahead); then the core is handed over, in case the drawing thread needs it.
+    if (++tours < 4096) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        return;
+    }
+    std::this_thread::yield();
+}
+
+} // namespace
+
+TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n)
+    : hasard_(hasard)
+    , blocs_(blocs)
+    , n_(n)
+{
+    if (n < Seuil) {
+        TirerBlocs(hasard_, blocs_, n_);
+        connus_ = n_;
+        return;
+    }
+    fil_ = std::thread([this] { Tirer(); });
+}
+
+TTirageParallele::~TTirageParallele()
+{
+    arret_.store(true, std::memory_order_relaxed);
+    if (fil_.joinable())
+        fil_.join();
+}
+
+// Draws the blocks slice after slice, each one handed over as soon as it is
+// drawn, until all are or the caller stops.
+void TTirageParallele::Tirer()
+{
+    FluxTirages tirages(hasard_); // one stream for the whole chunk: a batch made ahead is never lost
+    for (std::size_t debut = 0; debut < n_; debut += Tranche) {
+        if (arret_.load(std::memory_order_relaxed))
+            return;
+        const std::size_t fin = std::min(n_, debut + Tranche);
+        TirerBlocs(tirages, blocs_ + debut, fin - debut);
+        tires_.store(fin, std::memory_order_release);
+    }
+}
+
+std::size_t TTirageParallele::AttendreLongtemps(std::size_t i)
+{
+    unsigned tours = 0;
+    while ((connus_ = tires_.load(std::memory_order_acquire)) <= i)
+        Patienter(tours);
+    return connus_;
+}
+
+} // namespace noxkrv::codage

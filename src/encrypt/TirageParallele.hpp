@@ -1,0 +1,49 @@
+#pragma once
+// The blocks of a chunk drawn on another thread while the caller does the
+// grid's work on the blocks already drawn. A chunk too short to pay for a
+// thread is drawn at once, on the caller's.
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
+#include "encrypt/TirageBlocs.hpp"
+#include "random/IARand.hpp"
+
+namespace noxkrv::codage {
+
+class TTirageParallele {
+public:
+    // Below this many blocks, the thread costs more than it saves.
+    static constexpr std::size_t Seuil = 4096;
+
+    // Draws the n blocks into `blocs` from `hasard`, which nothing else may
+    // use until this object is gone.
+    TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n);
+    // Stops the drawing (the caller's run failed, or it is done) and waits
+    // for the thread: the generator is then the caller's again.
+    ~TTirageParallele();
+    TTirageParallele(const TTirageParallele&) = delete;
+    TTirageParallele& operator=(const TTirageParallele&) = delete;
+
+    // Waits until block i is drawn; gives how many are.
+    std::size_t Attendre(std::size_t i)
+    {
+        if (i < connus_) [[likely]]
+            return connus_;
+        return AttendreLongtemps(i);
+    }
+
+private:
+    void Tirer();
+    std::size_t AttendreLongtemps(std::size_t i);
+
+    TIARand& hasard_;
+    TBlocTire* blocs_;
+    std::size_t n_;
+    std::size_t connus_ = 0; // drawn, as the caller last saw
+    std::atomic<std::size_t> tires_ {0};
+    std::atomic<bool> arret_ {false};
+    std::thread fil_;
+};
+
+} // namespace noxkrv::codage
