@@ -79,6 +79,12 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
     TBlocTire* blocs = TamponBlocs(n);
     std::size_t i = 0;
     bool positionTrouvee = false;
+    // The end of the blocks in a register, handed back on every way out.
+    struct Fin {
+        std::uint8_t*& Sortie;
+        std::uint8_t* sortie;
+        ~Fin() { Sortie = sortie; }
+    } fin {sortie, sortie};
     try {
         TTirageParallele tirage(hasard, blocs, n);
         while (i < n) {
@@ -89,9 +95,9 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
                 const unsigned position = grille.Position(octet);
                 positionTrouvee = true;
                 const TBlocTire bloc = blocs[i];
-                PoserBloc(grille, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, sortie);
+                PoserBloc(grille, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, fin.sortie);
                 grille.Evoluer(octet, position);
-                sortie += bloc >> BitsLigne;
+                fin.sortie += bloc >> BitsLigne;
             }
         }
     } catch (...) {
