@@ -12,7 +12,7 @@ namespace {
 
 // n mod d without a division (Lemire's remainder by multiplication, exact
 // for every 32-bit n and d; inverse = 2^64 / d rounded up, 0 for d = 1).
-std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::uint32_t d)
+inline std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::uint32_t d)
 {
     return static_cast<std::uint32_t>((static_cast<Entier128>(inverse * n) * d) >> 64);
 }
@@ -43,7 +43,7 @@ unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
 // Kind 3's second offsets: the first of draws 2 to 5 ahead whose offset
 // lies on the other side of x's (bit 1 of a draw is the side of its
 // offset), less 2; 4 when none of them does.
-int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
+inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
 {
 #if defined(__SSE2__)
     // The four draws are side by side in memory, the last one first: one
@@ -68,7 +68,9 @@ int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
 // one lies on the other side of the plain's cell (offsets 1, 2 | 14, 15),
 // then its direction s. Only a kind 3 that needs more than four second
 // offsets leaves this path.
-TTirageBloc TirerBloc(FluxTirages& tirages)
+// Inlined into its loops: as a call, the stream's counters would go through
+// memory on every block.
+[[gnu::always_inline]] inline TTirageBloc TirerBloc(FluxTirages& tirages)
 {
     const TTableBlocs& t = TableBlocs;
     const std::uint32_t x = tirages.Devant(1);

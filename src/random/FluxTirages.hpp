@@ -17,6 +17,7 @@
 // the batch in use, the number of its results left, and, whenever a new
 // batch came into use, its state, exactly as Next() would have left them.
 // Made ahead but not yet in use, the next batch is simply dropped.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -39,7 +40,7 @@ public:
     ~FluxTirages()
     {
         std::memcpy(generateur_.Results, tampon_ + 256, sizeof generateur_.Results);
-        generateur_.Remaining = reste_;
+        generateur_.Remaining = static_cast<std::int32_t>(reste_);
         // Copies of the generator's state, which must not outlive their use.
         EffacerSurement(tampon_, sizeof tampon_);
         EffacerSurement(memoire_, sizeof memoire_);
@@ -90,10 +91,10 @@ public:
 
 private:
     // Turns up to result `fin` (excluded), the running value in a register.
-    void Tours(unsigned fin)
+    void Tours(std::size_t fin)
     {
         std::uint32_t b = accumulateur_;
-        for (unsigned i = faits_; i < fin; ++i)
+        for (std::size_t i = faits_; i < fin; ++i)
             tampon_[i] = TIARand::Tour(memoire_, i, b);
         accumulateur_ = b;
         faits_ = fin;
@@ -112,8 +113,10 @@ private:
     }
 
     TIARand& generateur_;
-    int reste_; // results of the batch in use not yet taken, as Remaining
-    unsigned faits_ = 0; // results of the next batch made
+    // Counters of a type that no store to the buffers can alias, so that
+    // the compiler keeps them in registers across the turns.
+    std::ptrdiff_t reste_; // results of the batch in use not yet taken, as Remaining
+    std::size_t faits_ = 0; // results of the next batch made
     std::uint32_t accumulateur_ = generateur_.Accumulator;
     alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use
     alignas(64) std::uint32_t memoire_[256];

@@ -46,7 +46,7 @@ public:
     // place) with the running value b: result i of the new batch. Shared by
     // Generate and by the encoder, which makes the next batch a few turns
     // at a time between its blocks (see encrypt/FluxTirages.hpp).
-    static std::uint32_t Tour(std::uint32_t* memoire, unsigned i, std::uint32_t& b)
+    static std::uint32_t Tour(std::uint32_t* memoire, std::size_t i, std::uint32_t& b)
     {
         const std::uint32_t x = memoire[i];
         const std::uint32_t y = memoire[x % 256] + b;
