@@ -86,7 +86,12 @@ public:
     {
         if (faits_ >= 255) [[unlikely]]
             return;
-        Tours(faits_ + 3);
+        std::uint32_t b = accumulateur_;
+        tampon_[faits_] = TIARand::Tour(memoire_, faits_, b);
+        tampon_[faits_ + 1] = TIARand::Tour(memoire_, faits_ + 1, b);
+        tampon_[faits_ + 2] = TIARand::Tour(memoire_, faits_ + 2, b);
+        accumulateur_ = b;
+        faits_ += 3;
     }
 
 private:

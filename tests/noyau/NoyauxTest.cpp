@@ -30,6 +30,7 @@ struct CasJeu {
     bool TablesQuelconques = false; // exchange table and schedule of random bytes
     bool GrilleInvalide = false;    // two cells hold the same value
     bool ChiffreAbime = false;      // bytes of the cipher changed
+    std::size_t Taille = 5000;      // plain bytes
 };
 
 const CasJeu Cas[] = {
@@ -41,6 +42,9 @@ const CasJeu Cas[] = {
     {"GrilleInvalideSecurise", true, false, true},
     {"ChiffreAbime", false, false, false, true},
     {"ChiffreAbimeTablesQuelconques", true, true, false, true},
+    // Past the end of the first chunk (256 KiB): the generator and the grid
+    // carried from one chunk to the next, the blocks drawn on another thread.
+    {"DeuxMorceaux", false, false, false, false, 300'000},
 };
 
 constexpr std::uint32_t Graine = 2024;
@@ -75,9 +79,9 @@ std::unique_ptr<Moteur> Nouveau(const CasJeu& cas)
     return moteur;
 }
 
-Octets Clair()
+Octets Clair(std::size_t taille)
 {
-    Octets clair(5000);
+    Octets clair(taille);
     for (auto& octet : clair)
         octet = Aleatoire(256);
     return clair;
@@ -188,7 +192,7 @@ void AttendreEgales(const Issue& attendue, const Issue& obtenue)
 TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 {
     test::SemerGenerateur(Graine);
-    const Octets clair = Clair();
+    const Octets clair = Clair(Jeu().Taille);
 
     // The same draws for both encoders: the same set, then the same blocks.
     const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
