@@ -353,6 +353,134 @@ private:
     alignas(64) std::uint8_t copie_[256];
 };
 
+// The encoder's view. Its blocks are drawn on another thread (see
+// encrypt/TirageParallele.hpp), so this loop has only the grid's work, and
+// everything it reads comes from registers: the plain's position from
+// comparing its value with the 256 cells, the block's cells and the
+// partner's value w from lookups in the grid's registers, with no store of
+// the grid on the way.
+//
+// The step works on values: G = cells o Directe, then v and w swapped (see
+// EvoluerParValeurs above). Secure mode also keeps the value-to-position
+// index, without compares: t o positions is the index with lanes v and w
+// set to q and p (the exchange moves v to q and w to p), two masked moves
+// per register with one-lane masks, then positions' = Inverse[v] o that.
+// Its check is then cells'[positions'[u]] = u for every u, which only a
+// permutation satisfies.
+template <bool Securise>
+class VueChiffrement {
+public:
+    explicit VueChiffrement(TKRVGrille& grille)
+        : grille_(grille)
+        , tables_(TablesDuFil())
+        , liste_(grille.Permutations->Liste)
+        , partenaires_(grille.Echange->Table)
+    {
+        c_ = Charger(grille.Cases());
+        if constexpr (Securise) {
+            alignas(64) std::uint8_t positions[256];
+            for (unsigned v = 0; v < 256; ++v)
+                positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
+            p_ = Charger(positions);
+        }
+    }
+    ~VueChiffrement() { Rendre(); }
+    VueChiffrement(const VueChiffrement&) = delete;
+    VueChiffrement& operator=(const VueChiffrement&) = delete;
+
+    // From the index where there is one; otherwise the one cell that holds
+    // the value (the grid is a permutation): its bit in one of four masks,
+    // the others empty.
+    unsigned Position(std::uint8_t valeur) const
+    {
+        if constexpr (Securise)
+            return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
+        const __m512i v = Diffuser(valeur);
+        const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[0], v));
+        const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[1], v));
+        const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[2], v));
+        const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[3], v));
+        const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
+        return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
+    }
+    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    {
+        const std::uint32_t cellules = Mot(Chercher(c_, Index(positions)));
+        std::memcpy(sortie, &cellules, 4); // lane i is byte i: x86 is little-endian
+    }
+
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        const TablesRecord& tables = TablesDe(valeur);
+        const unsigned q = partenaires_[valeur];
+        // w in every lane: the grid looked up at q in every lane.
+        const __m512i wPartout = Chercher(c_, _mm512_set1_epi8(static_cast<char>(q)));
+        const __m512i v = Diffuser(valeur);
+        const std::uint8_t versQ = tables.Inverse[q];
+        Quatre g;
+        for (int j = 0; j < 4; ++j) {
+            const __m512i lu = Chercher(c_, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
+            const __m512i echange = _mm512_mask_mov_epi8(lu, _mm512_cmpeq_epi8_mask(lu, v), wPartout);
+            g.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
+        }
+        if constexpr (Securise)
+            EvoluerIndex(tables, valeur, position, q, wPartout);
+        c_ = g;
+        if constexpr (Securise)
+            Verifier();
+    }
+
+private:
+    void EvoluerIndex(const TablesRecord& tables, std::uint8_t valeur, unsigned position, unsigned q, __m512i wPartout)
+    {
+        const std::uint8_t w = static_cast<std::uint8_t>(Mot(wPartout));
+        const __m512i versQ = _mm512_set1_epi8(static_cast<char>(q));
+        const __m512i versP = _mm512_set1_epi8(static_cast<char>(position));
+        const Quatre inverse = Charger(tables.Inverse);
+        for (int j = 0; j < 4; ++j) {
+            // When v = w (p = q) both moves write the same lane with p = q.
+            const __m512i echange = _mm512_mask_mov_epi8(
+                _mm512_mask_mov_epi8(p_.R[j], LireMasque(UnBit.Masques[valeur][j]), versQ),
+                LireMasque(UnBit.Masques[w][j]), versP);
+            p_.R[j] = Chercher(inverse, echange);
+        }
+    }
+
+    void Verifier()
+    {
+        __mmask64 faux = 0;
+        for (int j = 0; j < 4; ++j)
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), _mm512_load_si512(Rang + 64 * j));
+        if (faux == 0) [[likely]]
+            return;
+        Rendre();
+        grille_.Verifier(); // raises, with the lists of the literal check
+        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+    }
+
+    const TablesRecord& TablesDe(std::uint8_t valeur)
+    {
+        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
+        TablesRecord& tables = tables_[valeur];
+        if (tables.Cle != cle) [[unlikely]]
+            Preparer(tables, liste_[valeur], cle);
+        return tables;
+    }
+
+    void Rendre()
+    {
+        alignas(64) std::uint8_t cellules[256];
+        Ranger(c_, cellules);
+        grille_.DefinirCases(cellules, sizeof cellules);
+    }
+
+    TKRVGrille& grille_;
+    TablesRecord* tables_;
+    const TPermutation* liste_;
+    const std::uint8_t* partenaires_;
+    Quatre c_, p_;
+};
+
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     if (!grille.EstPermutation()) {
@@ -360,10 +488,10 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
         return;
     }
     if (grille.Securise) {
-        GrilleAvx512<true> vue(grille);
+        VueChiffrement<true> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     } else {
-        GrilleAvx512<false> vue(grille);
+        VueChiffrement<false> vue(grille);
         codage::ChiffrerMorceau(vue, clairs, n, sortie);
     }
 }
