@@ -1,6 +1,7 @@
 // Throughput of both engines on 16 MiB of plain data, random bytes or text,
 // secure mode off and on, on each kernel (0 portable, 1 AVX-512), counted in
-// bytes of plain data per second. The files sit in a temporary folder; the
+// bytes of plain data per second of wall-clock time. The files sit in a
+// temporary folder; the
 // output goes to /dev/null. Kernels are compared as pairs within one run:
 //   noxkrv_bench --benchmark_filter=noyau --benchmark_enable_random_interleaving=true
 //                --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -147,9 +148,12 @@ void ChiffrementCourt(benchmark::State& etat)
     }
 }
 
+// Wall-clock time: the encoder draws its blocks on a second thread, whose
+// work the CPU time of this one would leave out.
 BENCHMARK(Chiffrement)
     ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
     ->ArgNames({"texte", "securise", "noyau"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Dechiffrement)
     ->ArgsProduct({{Aleatoires, Texte}, {0, 1}, {0, 1}})
