@@ -1,8 +1,7 @@
 // Throughput of both engines on 16 MiB of plain data, random bytes or text,
 // secure mode off and on, on each kernel (0 portable, 1 AVX-512), counted in
 // bytes of plain data per second of wall-clock time. The files sit in a
-// temporary folder; the
-// output goes to /dev/null. Kernels are compared as pairs within one run:
+// temporary folder; the output goes to /dev/null. Kernels are compared as pairs within one run:
 //   noxkrv_bench --benchmark_filter=noyau --benchmark_enable_random_interleaving=true
 //                --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
