@@ -170,7 +170,8 @@ inline std::uint32_t Mot(__m512i octets)
 // table cost a load each, where masks from compares would all queue for
 // the one port that also runs the byte permutes.
 struct TableUnBit {
-    __mmask64 Masques[256][4];
+    using Ligne = __mmask64[4];
+    Ligne Masques[256];
 };
 
 constexpr TableUnBit FaireUnBit()
@@ -182,6 +183,22 @@ constexpr TableUnBit FaireUnBit()
 }
 
 alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
+
+// x * 0x01010101: a byte ready to broadcast from memory, a load where a
+// broadcast from a general register would take the permutes' port.
+struct TableDiffusion {
+    std::uint32_t Mots[256];
+};
+
+constexpr TableDiffusion FaireDiffusion()
+{
+    TableDiffusion t {};
+    for (std::uint32_t x = 0; x < 256; ++x)
+        t.Mots[x] = x * 0x01010101u;
+    return t;
+}
+
+alignas(64) constexpr TableDiffusion Diffusion = FaireDiffusion();
 
 // A mask straight from memory into a mask register.
 inline __mmask64 LireMasque(const __mmask64& masque)
@@ -353,6 +370,136 @@ private:
     alignas(64) std::uint8_t copie_[256];
 };
 
+// The decoder's view in normal mode, one step behind. The chain that bounds
+// the decoder runs from a plain byte to the positions of the next window's
+// four values and on to the next plain byte; stepping the whole grid and
+// index before those lookups put the vector step on that chain. Here the
+// full grid and index in memory lag one step, and the last step stays
+// pending: its Directe and Inverse tables, p (where its value sat) and q
+// (the partner). Every answer composes the pending step on the fly with a
+// few scalar loads and a select, as the formulas of the head comment read
+// for one lane:
+//     positions'[u] = Inverse[t(positions[u])], cells'[i] = cells[t(Directe[i])]
+// and the vector step of the full arrays, which nothing waits for until one
+// step later, runs beside the chain. A chunk starts with the identity
+// pending (Rang for both tables, p = q = 0); the pending step is applied
+// before the grid goes back to the engine, on every way out.
+class GrilleEnRetard {
+public:
+    explicit GrilleEnRetard(TKRVGrille& grille)
+        : grille_(grille)
+        , tables_(TablesDuFil())
+        , liste_(grille.Permutations->Liste)
+        , partenaires_(grille.Echange->Table)
+        , attente_ {&Identite(), 0, 0, 0} // Valeur: what cell 0 holds, below
+    {
+        std::memcpy(cellules_, grille.Cases(), sizeof cellules_);
+        for (unsigned v = 0; v < 256; ++v)
+            positions_[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
+        attente_.Valeur = cellules_[0];
+    }
+
+    ~GrilleEnRetard()
+    {
+        Appliquer();
+        grille_.DefinirCases(cellules_, sizeof cellules_);
+    }
+
+    GrilleEnRetard(const GrilleEnRetard&) = delete;
+    GrilleEnRetard& operator=(const GrilleEnRetard&) = delete;
+
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
+    {
+        for (unsigned i = 0; i < 4; ++i)
+            positions[i] = attente_.Tables->Inverse[Echange(positions_[valeurs[i]])];
+    }
+    std::uint8_t Cellule(unsigned position) const
+    {
+        return cellules_[Echange(attente_.Tables->Directe[position])];
+    }
+
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        Appliquer();
+        attente_ = {&TablesDe(valeur), position, partenaires_[valeur], valeur};
+    }
+
+private:
+    struct Etape {
+        const TablesRecord* Tables;
+        unsigned P, Q;
+        unsigned Valeur; // the value that sat at P
+    };
+
+    static const TablesRecord& Identite()
+    {
+        static const TablesRecord identite = [] {
+            TablesRecord t;
+            std::memcpy(t.Directe, Rang, sizeof Rang);
+            std::memcpy(t.Inverse, Rang, sizeof Rang);
+            for (unsigned j = 0; j < 4; ++j)
+                t.Haut[j] = j < 2 ? 0 : ~__mmask64 {0};
+            return t;
+        }();
+        return identite;
+    }
+
+    // t(x): the pending exchange of p and q, without a branch.
+    unsigned Echange(unsigned x) const
+    {
+        const unsigned y = x == attente_.Q ? attente_.P : x;
+        return x == attente_.P ? attente_.Q : y;
+    }
+
+    // The pending step on the full arrays. t o Directe is Directe with the
+    // lanes that hold p and q (Inverse[p] and Inverse[q]) given q and p;
+    // t o positions is the index with the entries of v (at p) and w (at q)
+    // given q and p. Masks of one lane from UnBit: no compare, which would
+    // queue for the port of the byte permutes.
+    void Appliquer()
+    {
+        const Etape e = attente_;
+        const TablesRecord& t = *e.Tables;
+        const unsigned w = cellules_[e.Q];
+        const __m512i p = Diffuse(e.P), q = Diffuse(e.Q);
+        const TableUnBit::Ligne& versP = UnBit.Masques[t.Inverse[e.P]];
+        const TableUnBit::Ligne& versQ = UnBit.Masques[t.Inverse[e.Q]];
+        const TableUnBit::Ligne& deV = UnBit.Masques[e.Valeur];
+        const TableUnBit::Ligne& deW = UnBit.Masques[w];
+        const Quatre cellules = Charger(cellules_);
+        const Quatre inverse = Charger(t.Inverse);
+        for (int j = 0; j < 4; ++j) {
+            __m512i d = _mm512_load_si512(t.Directe + 64 * j);
+            d = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(d, LireMasque(versP[j]), q), LireMasque(versQ[j]), p);
+            __m512i x = _mm512_load_si512(positions_ + 64 * j);
+            x = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, LireMasque(deV[j]), q), LireMasque(deW[j]), p);
+            _mm512_store_si512(cellules_ + 64 * j, Chercher(cellules, d));
+            _mm512_store_si512(positions_ + 64 * j, Chercher(inverse, x));
+        }
+    }
+
+    // A byte in every lane, broadcast from memory: a load, where a broadcast
+    // from a general register would queue for the port of the byte permutes.
+    static __m512i Diffuse(unsigned octet) { return _mm512_set1_epi32(static_cast<int>(Diffusion.Mots[octet])); }
+
+    const TablesRecord& TablesDe(std::uint8_t valeur)
+    {
+        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
+        TablesRecord& tables = tables_[valeur];
+        if (tables.Cle != cle) [[unlikely]]
+            Preparer(tables, liste_[valeur], cle);
+        return tables;
+    }
+
+    alignas(64) std::uint8_t cellules_[256];
+    alignas(64) std::uint8_t positions_[256];
+    TKRVGrille& grille_;
+    TablesRecord* tables_;
+    const TPermutation* liste_;
+    const std::uint8_t* partenaires_;
+    Etape attente_;
+};
+
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     if (!grille.EstPermutation()) {
@@ -375,8 +522,13 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512<true> vue(grille);
-    lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    if (grille.Securise) {
+        GrilleAvx512<true> vue(grille);
+        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    } else {
+        GrilleEnRetard vue(grille);
+        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    }
 }
 
 } // namespace
