@@ -84,6 +84,11 @@ struct TablesRecord {
     alignas(64) std::uint8_t Inverse[256];
     __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
     std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
+    // The value's partner in the exchange table and Inverse there, for the
+    // decoder's lookups (see GrilleEnRetard); a record prepared anew has
+    // none, since the exchange table may have changed meanwhile too.
+    std::uint16_t Partenaire = 256;
+    std::uint8_t InversePartenaire = 0;
 };
 
 // The record's swaps applied in order to the identity give Directe (each
@@ -106,6 +111,7 @@ void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
     for (unsigned j = 0; j < 4; ++j)
         t.Haut[j] = _mm512_movepi8_mask(_mm512_load_si512(t.Directe + 64 * j));
     t.Cle = cle;
+    t.Partenaire = 256;
 }
 
 // The tables of this thread, one per schedule value.
@@ -386,14 +392,23 @@ private:
 // before the grid goes back to the engine, on every way out.
 class GrilleEnRetard {
 public:
-    explicit GrilleEnRetard(TKRVGrille& grille)
-        : grille_(grille)
+    // The full arrays live apart from the view, so that the view's few
+    // scalars can stay in registers rather than beside arrays in memory.
+    struct Tableaux {
+        alignas(64) std::uint8_t Cellules[256];
+        alignas(64) std::uint8_t Positions[256];
+    };
+
+    GrilleEnRetard(TKRVGrille& grille, Tableaux& tableaux)
+        : cellules_(tableaux.Cellules)
+        , positions_(tableaux.Positions)
+        , grille_(grille)
         , tables_(TablesDuFil())
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
         , attente_ {&Identite(), 0, 0, 0} // Valeur: what cell 0 holds, below
     {
-        std::memcpy(cellules_, grille.Cases(), sizeof cellules_);
+        std::memcpy(cellules_, grille.Cases(), 256);
         for (unsigned v = 0; v < 256; ++v)
             positions_[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
         attente_.Valeur = cellules_[0];
@@ -402,7 +417,7 @@ public:
     ~GrilleEnRetard()
     {
         Appliquer();
-        grille_.DefinirCases(cellules_, sizeof cellules_);
+        grille_.DefinirCases(cellules_, 256);
     }
 
     GrilleEnRetard(const GrilleEnRetard&) = delete;
@@ -410,8 +425,17 @@ public:
 
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
     {
-        for (unsigned i = 0; i < 4; ++i)
-            positions[i] = attente_.Tables->Inverse[Echange(positions_[valeurs[i]])];
+        // Inverse[t(x)], with the loads of Inverse at x, p and q all
+        // waiting only for the value of the pending step, not for its
+        // partner first.
+        const TablesRecord& t = *attente_.Tables;
+        const unsigned p = attente_.P, q = attente_.Q;
+        const unsigned versQ = t.InversePartenaire, versP = t.Inverse[p];
+        for (unsigned i = 0; i < 4; ++i) {
+            const unsigned x = positions_[valeurs[i]];
+            const unsigned y = x == q ? versP : t.Inverse[x];
+            positions[i] = x == p ? versQ : y;
+        }
     }
     std::uint8_t Cellule(unsigned position) const
     {
@@ -421,10 +445,19 @@ public:
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         Appliquer();
-        attente_ = {&TablesDe(valeur), position, partenaires_[valeur], valeur};
+        const TablesRecord& tables = TablesDe(valeur);
+        if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
+            Associer(tables_[valeur], partenaires_[valeur]);
+        attente_ = {&tables, position, tables.Partenaire, valeur};
     }
 
 private:
+    static void Associer(TablesRecord& tables, std::uint8_t partenaire)
+    {
+        tables.Partenaire = partenaire;
+        tables.InversePartenaire = tables.Inverse[partenaire];
+    }
+
     struct Etape {
         const TablesRecord* Tables;
         unsigned P, Q;
@@ -439,6 +472,7 @@ private:
             std::memcpy(t.Inverse, Rang, sizeof Rang);
             for (unsigned j = 0; j < 4; ++j)
                 t.Haut[j] = j < 2 ? 0 : ~__mmask64 {0};
+            Associer(t, 0);
             return t;
         }();
         return identite;
@@ -491,8 +525,8 @@ private:
         return tables;
     }
 
-    alignas(64) std::uint8_t cellules_[256];
-    alignas(64) std::uint8_t positions_[256];
+    std::uint8_t* const cellules_;
+    std::uint8_t* const positions_;
     TKRVGrille& grille_;
     TablesRecord* tables_;
     const TPermutation* liste_;
@@ -526,7 +560,8 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         GrilleAvx512<true> vue(grille);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     } else {
-        GrilleEnRetard vue(grille);
+        GrilleEnRetard::Tableaux tableaux;
+        GrilleEnRetard vue(grille, tableaux);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     }
 }
