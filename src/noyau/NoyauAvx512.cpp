@@ -392,39 +392,44 @@ private:
 // before the grid goes back to the engine, on every way out.
 class GrilleEnRetard {
 public:
-    // The full arrays live apart from the view, so that the view's few
-    // scalars can stay in registers rather than beside arrays in memory.
+    // The full grid and index, twice: the step is read from one and written
+    // to the other (see Positions4). They live apart from the view, so that
+    // the view's few scalars can stay in registers.
     struct Tableaux {
         alignas(64) std::uint8_t Cellules[256];
         alignas(64) std::uint8_t Positions[256];
     };
 
-    GrilleEnRetard(TKRVGrille& grille, Tableaux& tableaux)
-        : cellules_(tableaux.Cellules)
-        , positions_(tableaux.Positions)
+    GrilleEnRetard(TKRVGrille& grille, Tableaux (&tableaux)[2])
+        : lu_(&tableaux[0])
+        , ecrit_(&tableaux[1])
         , grille_(grille)
         , tables_(TablesDuFil())
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
-        , attente_ {&Identite(), 0, 0, 0} // Valeur: what cell 0 holds, below
+        , attente_ {&Identite(), 0, 0}
     {
-        std::memcpy(cellules_, grille.Cases(), 256);
+        std::memcpy(lu_->Cellules, grille.Cases(), 256);
         for (unsigned v = 0; v < 256; ++v)
-            positions_[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
-        attente_.Valeur = cellules_[0];
+            lu_->Positions[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
     }
 
     ~GrilleEnRetard()
     {
         Appliquer();
-        grille_.DefinirCases(cellules_, 256);
+        grille_.DefinirCases(ecrit_->Cellules, 256);
     }
 
     GrilleEnRetard(const GrilleEnRetard&) = delete;
     GrilleEnRetard& operator=(const GrilleEnRetard&) = delete;
 
-    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
+    // The first call of a block: the pending step goes to the full arrays
+    // now, into the other copy, ahead in program order of the block's
+    // branch, so that a missed prediction there does not throw this work
+    // away, and the next block finds it done.
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4])
     {
+        Appliquer();
         // Inverse[t(x)], with the loads of Inverse at x, p and q all
         // waiting only for the value of the pending step, not for its
         // partner first.
@@ -432,23 +437,25 @@ public:
         const unsigned p = attente_.P, q = attente_.Q;
         const unsigned versQ = t.InversePartenaire, versP = t.Inverse[p];
         for (unsigned i = 0; i < 4; ++i) {
-            const unsigned x = positions_[valeurs[i]];
+            const unsigned x = lu_->Positions[valeurs[i]];
             const unsigned y = x == q ? versP : t.Inverse[x];
             positions[i] = x == p ? versQ : y;
         }
     }
     std::uint8_t Cellule(unsigned position) const
     {
-        return cellules_[Echange(attente_.Tables->Directe[position])];
+        return lu_->Cellules[Echange(attente_.Tables->Directe[position])];
     }
 
+    // Called after Positions4 of the same block, which has applied the
+    // pending step already.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
-        Appliquer();
+        std::swap(lu_, ecrit_);
         const TablesRecord& tables = TablesDe(valeur);
         if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
             Associer(tables_[valeur], partenaires_[valeur]);
-        attente_ = {&tables, position, tables.Partenaire, valeur};
+        attente_ = {&tables, position, tables.Partenaire};
     }
 
 private:
@@ -461,7 +468,6 @@ private:
     struct Etape {
         const TablesRecord* Tables;
         unsigned P, Q;
-        unsigned Valeur; // the value that sat at P
     };
 
     static const TablesRecord& Identite()
@@ -485,36 +491,22 @@ private:
         return x == attente_.P ? attente_.Q : y;
     }
 
-    // The pending step on the full arrays. t o Directe is Directe with the
-    // lanes that hold p and q (Inverse[p] and Inverse[q]) given q and p;
-    // t o positions is the index with the entries of v (at p) and w (at q)
-    // given q and p. Masks of one lane from UnBit: no compare, which would
-    // queue for the port of the byte permutes.
+    // The pending step, from the copy read into the other (see Avancer).
+    // Register by register, each stored as soon as it is made.
     void Appliquer()
     {
-        const Etape e = attente_;
-        const TablesRecord& t = *e.Tables;
-        const unsigned w = cellules_[e.Q];
-        const __m512i p = Diffuse(e.P), q = Diffuse(e.Q);
-        const TableUnBit::Ligne& versP = UnBit.Masques[t.Inverse[e.P]];
-        const TableUnBit::Ligne& versQ = UnBit.Masques[t.Inverse[e.Q]];
-        const TableUnBit::Ligne& deV = UnBit.Masques[e.Valeur];
-        const TableUnBit::Ligne& deW = UnBit.Masques[w];
-        const Quatre cellules = Charger(cellules_);
+        const TablesRecord& t = *attente_.Tables;
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(attente_.P));
+        const __m512i q = _mm512_set1_epi8(static_cast<char>(attente_.Q));
+        const Quatre cellules = Charger(lu_->Cellules);
         const Quatre inverse = Charger(t.Inverse);
         for (int j = 0; j < 4; ++j) {
-            __m512i d = _mm512_load_si512(t.Directe + 64 * j);
-            d = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(d, LireMasque(versP[j]), q), LireMasque(versQ[j]), p);
-            __m512i x = _mm512_load_si512(positions_ + 64 * j);
-            x = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, LireMasque(deV[j]), q), LireMasque(deW[j]), p);
-            _mm512_store_si512(cellules_ + 64 * j, Chercher(cellules, d));
-            _mm512_store_si512(positions_ + 64 * j, Chercher(inverse, x));
+            const __m512i x = Echanger(_mm512_load_si512(lu_->Positions + 64 * j), p, q);
+            _mm512_store_si512(ecrit_->Positions + 64 * j, Chercher(inverse, x));
+            const __m512i d = Echanger(_mm512_load_si512(t.Directe + 64 * j), p, q);
+            _mm512_store_si512(ecrit_->Cellules + 64 * j, Chercher(cellules, d));
         }
     }
-
-    // A byte in every lane, broadcast from memory: a load, where a broadcast
-    // from a general register would queue for the port of the byte permutes.
-    static __m512i Diffuse(unsigned octet) { return _mm512_set1_epi32(static_cast<int>(Diffusion.Mots[octet])); }
 
     const TablesRecord& TablesDe(std::uint8_t valeur)
     {
@@ -525,8 +517,8 @@ private:
         return tables;
     }
 
-    std::uint8_t* const cellules_;
-    std::uint8_t* const positions_;
+    Tableaux* lu_;     // the grid and index before the pending step
+    Tableaux* ecrit_;  // the same after it, once Appliquer has run
     TKRVGrille& grille_;
     TablesRecord* tables_;
     const TPermutation* liste_;
@@ -560,7 +552,7 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         GrilleAvx512<true> vue(grille);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     } else {
-        GrilleEnRetard::Tableaux tableaux;
+        GrilleEnRetard::Tableaux tableaux[2];
         GrilleEnRetard vue(grille, tableaux);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     }
