@@ -429,7 +429,6 @@ public:
     // away, and the next block finds it done.
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4])
     {
-        Appliquer();
         // Inverse[t(x)], with the loads of Inverse at x, p and q all
         // waiting only for the value of the pending step, not for its
         // partner first.
@@ -441,6 +440,7 @@ public:
             const unsigned y = x == q ? versP : t.Inverse[x];
             positions[i] = x == p ? versQ : y;
         }
+        Appliquer();
     }
     std::uint8_t Cellule(unsigned position) const
     {
