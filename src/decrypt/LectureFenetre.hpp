@@ -6,7 +6,9 @@
 // accepts is then picked by its index.
 //
 // A grid view `Grille` gives Positions4(valeurs, positions), the positions
-// of four values, Cellule(position) and Evoluer(valeur, position).
+// of four values, Cellule(position) and Evoluer(valeur, position), called
+// in that order for each block (Positions4 once, first; Evoluer last, and
+// only once the block is recognised).
 // Everything here has internal linkage, so that a kernel compiled for other
 // instructions keeps its copy to itself.
 #include <cstddef>

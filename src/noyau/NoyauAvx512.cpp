@@ -28,6 +28,11 @@
 // positions per step) and secure mode's check need it: the encoder's normal
 // mode finds a value's position by comparing it with the 256 cells.
 //
+// The decoder's normal mode keeps the grid and index one step behind, in
+// memory, and composes the last step into each scalar read (GrilleEnRetard):
+// its four lookups then wait for two loads and a select after the plain
+// byte, where a whole vector step would stand between the two.
+//
 // Where it cannot follow. The position index in registers is only an index
 // on a grid that is a permutation; a chunk that starts on any other grid (a
 // loaded invalid set) runs on the portable kernel, and since a step only
@@ -121,6 +126,16 @@ TablesRecord* TablesDuFil()
     if (!tables)
         tables = std::make_unique<TablesRecord[]>(256);
     return tables.get();
+}
+
+// The tables of a value's record, worked out again when its key changed.
+inline TablesRecord& TablesDuRecord(TablesRecord* tables, const TPermutation* liste, std::uint8_t valeur)
+{
+    const std::uint64_t cle = TKRVGrille::CleDe(liste[valeur]);
+    TablesRecord& t = tables[valeur];
+    if (t.Cle != cle) [[unlikely]]
+        Preparer(t, liste[valeur], cle);
+    return t;
 }
 
 struct Quatre {
@@ -339,14 +354,7 @@ private:
         Ranger(c_, copie_);
     }
 
-    const TablesRecord& TablesDe(std::uint8_t valeur)
-    {
-        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
-        TablesRecord& tables = tables_[valeur];
-        if (tables.Cle != cle) [[unlikely]]
-            Preparer(tables, liste_[valeur], cle);
-        return tables;
-    }
+    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
     void Verifier()
     {
@@ -387,9 +395,13 @@ private:
 // for one lane:
 //     positions'[u] = Inverse[t(positions[u])], cells'[i] = cells[t(Directe[i])]
 // and the vector step of the full arrays, which nothing waits for until one
-// step later, runs beside the chain. A chunk starts with the identity
-// pending (Rang for both tables, p = q = 0); the pending step is applied
-// before the grid goes back to the engine, on every way out.
+// block later, runs beside the chain. It runs at the start of the next
+// block, from one copy of the arrays into the other, so that it comes before
+// that block's branch in program order: work after a missed prediction is
+// thrown away and done again, and the next block would wait for it. A chunk
+// starts with the identity pending (Rang for both tables, p = q = 0); the
+// pending step is applied before the grid goes back to the engine, on every
+// way out.
 class GrilleEnRetard {
 public:
     // The full grid and index, twice: the step is read from one and written
@@ -423,10 +435,10 @@ public:
     GrilleEnRetard(const GrilleEnRetard&) = delete;
     GrilleEnRetard& operator=(const GrilleEnRetard&) = delete;
 
-    // The first call of a block: the pending step goes to the full arrays
-    // now, into the other copy, ahead in program order of the block's
-    // branch, so that a missed prediction there does not throw this work
-    // away, and the next block finds it done.
+    // The first call of a block: its lookups, then the pending step into
+    // the other copy of the full arrays (the lookups first, so that after a
+    // missed prediction they need not wait for the step's instructions to
+    // be fetched again).
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4])
     {
         // Inverse[t(x)], with the loads of Inverse at x, p and q all
@@ -447,8 +459,7 @@ public:
         return lu_->Cellules[Echange(attente_.Tables->Directe[position])];
     }
 
-    // Called after Positions4 of the same block, which has applied the
-    // pending step already.
+    // Positions4 of the same block has applied the pending step already.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         std::swap(lu_, ecrit_);
@@ -491,8 +502,9 @@ private:
         return x == attente_.P ? attente_.Q : y;
     }
 
-    // The pending step, from the copy read into the other (see Avancer).
-    // Register by register, each stored as soon as it is made.
+    // The pending step, from the copy read into the other, as
+    // EvoluerParPositions does it, each register stored as soon as it is
+    // made.
     void Appliquer()
     {
         const TablesRecord& t = *attente_.Tables;
@@ -508,14 +520,7 @@ private:
         }
     }
 
-    const TablesRecord& TablesDe(std::uint8_t valeur)
-    {
-        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
-        TablesRecord& tables = tables_[valeur];
-        if (tables.Cle != cle) [[unlikely]]
-            Preparer(tables, liste_[valeur], cle);
-        return tables;
-    }
+    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
     Tableaux* lu_;     // the grid and index before the pending step
     Tableaux* ecrit_;  // the same after it, once Appliquer has run
