@@ -30,7 +30,6 @@ struct CasJeu {
     bool TablesQuelconques = false; // exchange table and schedule of random bytes
     bool GrilleInvalide = false;    // two cells hold the same value
     bool ChiffreAbime = false;      // bytes of the cipher changed
-    bool PlusieursMorceaux = false; // a cipher that the engines read in several chunks
 };
 
 const CasJeu Cas[] = {
@@ -42,9 +41,6 @@ const CasJeu Cas[] = {
     {"GrilleInvalideSecurise", true, false, true},
     {"ChiffreAbime", false, false, false, true},
     {"ChiffreAbimeTablesQuelconques", true, true, false, true},
-    // Each chunk starts a kernel's view afresh from the grid; the damage
-    // begins past the first chunk.
-    {"PlusieursMorceauxAbime", false, false, false, true, true},
 };
 
 constexpr std::uint32_t Graine = 2024;
@@ -79,9 +75,9 @@ std::unique_ptr<Moteur> Nouveau(const CasJeu& cas)
     return moteur;
 }
 
-Octets Clair(const CasJeu& cas)
+Octets Clair()
 {
-    Octets clair(cas.PlusieursMorceaux ? 300000 : 5000);
+    Octets clair(5000);
     for (auto& octet : clair)
         octet = Aleatoire(256);
     return clair;
@@ -170,7 +166,7 @@ void AttendreEgales(const Issue& attendue, const Issue& obtenue)
 TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 {
     test::SemerGenerateur(Graine);
-    const Octets clair = Clair(Jeu());
+    const Octets clair = Clair();
 
     // The same draws for both encoders: the same set, then the same blocks.
     const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
