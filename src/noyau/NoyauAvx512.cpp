@@ -384,6 +384,21 @@ private:
     alignas(64) std::uint8_t copie_[256];
 };
 
+void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    if (!grille.EstPermutation()) {
+        noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
+        return;
+    }
+    if (grille.Securise) {
+        GrilleAvx512<true> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    } else {
+        GrilleAvx512<false> vue(grille);
+        codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    }
+}
+
 // The decoder's view in normal mode, one step behind. The chain that bounds
 // the decoder runs from a plain byte to the positions of the next window's
 // four values and on to the next plain byte; stepping the whole grid and
@@ -530,21 +545,6 @@ private:
     const std::uint8_t* partenaires_;
     Etape attente_;
 };
-
-void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
-{
-    if (!grille.EstPermutation()) {
-        noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
-        return;
-    }
-    if (grille.Securise) {
-        GrilleAvx512<true> vue(grille);
-        codage::ChiffrerMorceau(vue, clairs, n, sortie);
-    } else {
-        GrilleAvx512<false> vue(grille);
-        codage::ChiffrerMorceau(vue, clairs, n, sortie);
-    }
-}
 
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
                 std::uint8_t* clairs, std::size_t& decodes)
