@@ -28,10 +28,10 @@
 // positions per step) and secure mode's check need it: the encoder's normal
 // mode finds a value's position by comparing it with the 256 cells.
 //
-// The decoder's normal mode keeps the grid and index one step behind, in
-// memory, and composes the last step into each scalar read (GrilleEnRetard):
-// its four lookups then wait for two loads and a select after the plain
-// byte, where a whole vector step would stand between the two.
+// The decoder keeps the grid and index one step behind, in memory, and
+// composes the last step into each scalar read (GrilleEnRetard): its four
+// lookups then wait for two loads and a select after the plain byte, where
+// a whole vector step would stand between the two.
 //
 // Where it cannot follow. The position index in registers is only an index
 // on a grid that is a permutation; a chunk that starts on any other grid (a
@@ -399,7 +399,15 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
     }
 }
 
-// The decoder's view in normal mode, one step behind. The chain that bounds
+// The full grid and index of the decoder's view, held twice: a step is read
+// from one copy and written to the other. They live apart from the view, so
+// that the view's few scalars can stay in registers.
+struct GrilleTableaux {
+    alignas(64) std::uint8_t Cellules[256];
+    alignas(64) std::uint8_t Positions[256];
+};
+
+// The decoder's view, one step behind. The chain that bounds
 // the decoder runs from a plain byte to the positions of the next window's
 // four values and on to the next plain byte; stepping the whole grid and
 // index before those lookups put the vector step on that chain. Here the
@@ -417,17 +425,16 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
 // starts with the identity pending (Rang for both tables, p = q = 0); the
 // pending step is applied before the grid goes back to the engine, on every
 // way out.
+//
+// Secure mode checks every step at its own byte, so there the step of the
+// full arrays is taken as soon as the plain byte is known, in Evoluer, from
+// the newest copy into the other, and checked; the lookups still read the
+// copy one step behind with the step pending, and nothing on the chain
+// waits for the vector step or its check (a predicted branch).
+template <bool Securise>
 class GrilleEnRetard {
 public:
-    // The full grid and index, twice: the step is read from one and written
-    // to the other (see Positions4). They live apart from the view, so that
-    // the view's few scalars can stay in registers.
-    struct Tableaux {
-        alignas(64) std::uint8_t Cellules[256];
-        alignas(64) std::uint8_t Positions[256];
-    };
-
-    GrilleEnRetard(TKRVGrille& grille, Tableaux (&tableaux)[2])
+    GrilleEnRetard(TKRVGrille& grille, GrilleTableaux (&tableaux)[2])
         : lu_(&tableaux[0])
         , ecrit_(&tableaux[1])
         , grille_(grille)
@@ -439,21 +446,25 @@ public:
         std::memcpy(lu_->Cellules, grille.Cases(), 256);
         for (unsigned v = 0; v < 256; ++v)
             lu_->Positions[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
+        if constexpr (Securise)
+            Appliquer(); // the identity: both copies hold the grid
     }
 
+    // In secure mode the newest copy has every step taken already.
     ~GrilleEnRetard()
     {
-        Appliquer();
+        if constexpr (!Securise)
+            Appliquer();
         grille_.DefinirCases(ecrit_->Cellules, 256);
     }
 
     GrilleEnRetard(const GrilleEnRetard&) = delete;
     GrilleEnRetard& operator=(const GrilleEnRetard&) = delete;
 
-    // The first call of a block: its lookups, then the pending step into
-    // the other copy of the full arrays (the lookups first, so that after a
-    // missed prediction they need not wait for the step's instructions to
-    // be fetched again).
+    // The first call of a block: its lookups, then, in normal mode, the
+    // pending step into the other copy of the full arrays (the lookups
+    // first, so that after a missed prediction they need not wait for the
+    // step's instructions to be fetched again).
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4])
     {
         // Inverse[t(x)], with the loads of Inverse at x, p and q all
@@ -467,14 +478,16 @@ public:
             const unsigned y = x == q ? versP : t.Inverse[x];
             positions[i] = x == p ? versQ : y;
         }
-        Appliquer();
+        if constexpr (!Securise)
+            Appliquer();
     }
     std::uint8_t Cellule(unsigned position) const
     {
         return lu_->Cellules[Echange(attente_.Tables->Directe[position])];
     }
 
-    // Positions4 of the same block has applied the pending step already.
+    // In normal mode, Positions4 of the same block has applied the pending
+    // step already.
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         std::swap(lu_, ecrit_);
@@ -482,6 +495,11 @@ public:
         if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
             Associer(tables_[valeur], partenaires_[valeur]);
         attente_ = {&tables, position, tables.Partenaire};
+        if constexpr (Securise) {
+            // lu_ holds the newest copy now, ecrit_ the one before it.
+            Appliquer();
+            Verifier();
+        }
     }
 
 private:
@@ -535,10 +553,27 @@ private:
         }
     }
 
+    // Every cell holds a distinct value when cells[positions[u]] = u for
+    // every u (see the head comment); were it ever not so, the literal check
+    // raises its exact message on the grid as the step left it.
+    void Verifier()
+    {
+        const Quatre cellules = Charger(ecrit_->Cellules);
+        __mmask64 faux = 0;
+        for (int j = 0; j < 4; ++j)
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(cellules, _mm512_load_si512(ecrit_->Positions + 64 * j)),
+                                            _mm512_load_si512(Rang + 64 * j));
+        if (faux == 0) [[likely]]
+            return;
+        grille_.DefinirCases(ecrit_->Cellules, 256);
+        grille_.Verifier();
+        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+    }
+
     const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
-    Tableaux* lu_;     // the grid and index before the pending step
-    Tableaux* ecrit_;  // the same after it, once Appliquer has run
+    GrilleTableaux* lu_;     // the grid and index before the pending step
+    GrilleTableaux* ecrit_;  // the same after it, once Appliquer has run
     TKRVGrille& grille_;
     TablesRecord* tables_;
     const TPermutation* liste_;
@@ -553,12 +588,12 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
+    GrilleTableaux tableaux[2];
     if (grille.Securise) {
-        GrilleAvx512<true> vue(grille);
+        GrilleEnRetard<true> vue(grille, tableaux);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     } else {
-        GrilleEnRetard::Tableaux tableaux[2];
-        GrilleEnRetard vue(grille, tableaux);
+        GrilleEnRetard<false> vue(grille, tableaux);
         lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     }
 }
