@@ -27,8 +27,12 @@ std::unique_ptr<TTablesFenetre> Construire()
         const TCoordonnees co = Paire(cle);
         std::uint8_t ligne = 0, colonne = 0;
         unsigned drapeaux = 0;
-        if (TKRVDechiffre::EstCroix(co, ligne, colonne))
+        if (TKRVDechiffre::EstCroix(co, ligne, colonne)) {
             drapeaux |= Croix;
+            // (r0, c1): the first cell's row, so only the column moves.
+            t->MilieuDecalage[cle] = colonne;
+            t->MilieuMasque[cle] = 0x0Fu;
+        }
         if (TKRVDechiffre::EstEncadre(co, ligne, colonne)) {
             drapeaux |= Encadre;
             // One of the two is 0: the middle lies on the pair's line.

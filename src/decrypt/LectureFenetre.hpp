@@ -6,7 +6,9 @@
 // accepts is then picked by its index.
 //
 // A grid view `Grille` gives Positions4(valeurs, positions), the positions
-// of four values, Cellule(position) and Evoluer(valeur, position).
+// of four values, Cellule(position) and Evoluer(valeur, position), called
+// in that order for each block (Positions4 once, first; Evoluer last, and
+// only once the block is recognised).
 // Everything here has internal linkage, so that a kernel compiled for other
 // instructions keeps its copy to itself.
 #include <cstddef>
@@ -33,8 +35,8 @@ enum : std::uint8_t {
 
 struct TTablesFenetre {
     std::uint8_t Paires[256];
-    // For an Encadre pair: the plain's cell from the first cell, as a lane
-    // of CodageBloc does it (position + Decalage under Masque).
+    // For a Croix or an Encadre pair: the plain's cell from the first cell,
+    // as a lane of CodageBloc does it (position + Decalage under Masque).
     std::uint8_t MilieuDecalage[256], MilieuMasque[256];
     // Etalement of four indices v0..v3 (key v0 + 16 v1 + 256 v2 + 4096 v3):
     // the centre in the low 4 bits, bit 4 set when the spread is 4.
@@ -114,10 +116,10 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
     const unsigned f01 = t.Paires[k01];
     unsigned position;
     if (f01 & (Croix | Encadre)) {
-        // EstCroix: (r0, c1); EstEncadre: the middle of the pair.
-        const unsigned m = (f01 & Croix) ? 0x0Fu : t.MilieuMasque[k01];
-        const unsigned d = (f01 & Croix) ? p1 - p0 : t.MilieuDecalage[k01];
-        position = ((p0 & ~m) | ((p0 + d) & m)) & 0xFFu;
+        // EstCroix: (r0, c1); EstEncadre: the middle of the pair. Both
+        // from the tables, so that which of the two it is costs no branch.
+        const unsigned m = t.MilieuMasque[k01];
+        position = ((p0 & ~m) | ((p0 + t.MilieuDecalage[k01]) & m)) & 0xFFu;
         longueur = 2;
     } else {
         position = TroisDerniers(t, p0, p1, p2, p3, f01, longueur);

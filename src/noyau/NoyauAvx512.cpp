@@ -28,6 +28,11 @@
 // positions per step) and secure mode's check need it: the encoder's normal
 // mode finds a value's position by comparing it with the 256 cells.
 //
+// The decoder keeps the grid and index one step behind, in memory, and
+// composes the last step into each scalar read (GrilleEnRetard): its four
+// lookups then wait for two loads and a select after the plain byte, where
+// a whole vector step would stand between the two.
+//
 // Where it cannot follow. The position index in registers is only an index
 // on a grid that is a permutation; a chunk that starts on any other grid (a
 // loaded invalid set) runs on the portable kernel, and since a step only
@@ -84,6 +89,11 @@ struct TablesRecord {
     alignas(64) std::uint8_t Inverse[256];
     __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
     std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
+    // The value's partner in the exchange table and Inverse there, for the
+    // decoder's lookups (see GrilleEnRetard); a record prepared anew has
+    // none, since the exchange table may have changed meanwhile too.
+    std::uint16_t Partenaire = 256;
+    std::uint8_t InversePartenaire = 0;
 };
 
 // The record's swaps applied in order to the identity give Directe (each
@@ -106,6 +116,7 @@ void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
     for (unsigned j = 0; j < 4; ++j)
         t.Haut[j] = _mm512_movepi8_mask(_mm512_load_si512(t.Directe + 64 * j));
     t.Cle = cle;
+    t.Partenaire = 256;
 }
 
 // The tables of this thread, one per schedule value.
@@ -115,6 +126,16 @@ TablesRecord* TablesDuFil()
     if (!tables)
         tables = std::make_unique<TablesRecord[]>(256);
     return tables.get();
+}
+
+// The tables of a value's record, worked out again when its key changed.
+inline TablesRecord& TablesDuRecord(TablesRecord* tables, const TPermutation* liste, std::uint8_t valeur)
+{
+    const std::uint64_t cle = TKRVGrille::CleDe(liste[valeur]);
+    TablesRecord& t = tables[valeur];
+    if (t.Cle != cle) [[unlikely]]
+        Preparer(t, liste[valeur], cle);
+    return t;
 }
 
 struct Quatre {
@@ -170,7 +191,8 @@ inline std::uint32_t Mot(__m512i octets)
 // table cost a load each, where masks from compares would all queue for
 // the one port that also runs the byte permutes.
 struct TableUnBit {
-    __mmask64 Masques[256][4];
+    using Ligne = __mmask64[4];
+    Ligne Masques[256];
 };
 
 constexpr TableUnBit FaireUnBit()
@@ -182,6 +204,22 @@ constexpr TableUnBit FaireUnBit()
 }
 
 alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
+
+// x * 0x01010101: a byte ready to broadcast from memory, a load where a
+// broadcast from a general register would take the permutes' port.
+struct TableDiffusion {
+    std::uint32_t Mots[256];
+};
+
+constexpr TableDiffusion FaireDiffusion()
+{
+    TableDiffusion t {};
+    for (std::uint32_t x = 0; x < 256; ++x)
+        t.Mots[x] = x * 0x01010101u;
+    return t;
+}
+
+alignas(64) constexpr TableDiffusion Diffusion = FaireDiffusion();
 
 // A mask straight from memory into a mask register.
 inline __mmask64 LireMasque(const __mmask64& masque)
@@ -316,14 +354,7 @@ private:
         Ranger(c_, copie_);
     }
 
-    const TablesRecord& TablesDe(std::uint8_t valeur)
-    {
-        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
-        TablesRecord& tables = tables_[valeur];
-        if (tables.Cle != cle) [[unlikely]]
-            Preparer(tables, liste_[valeur], cle);
-        return tables;
-    }
+    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
     void Verifier()
     {
@@ -496,6 +527,188 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
     }
 }
 
+// The full grid and index of the decoder's view, held twice: a step is read
+// from one copy and written to the other. They live apart from the view, so
+// that the view's few scalars can stay in registers.
+struct GrilleTableaux {
+    alignas(64) std::uint8_t Cellules[256];
+    alignas(64) std::uint8_t Positions[256];
+};
+
+// The decoder's view, one step behind. The chain that bounds
+// the decoder runs from a plain byte to the positions of the next window's
+// four values and on to the next plain byte; stepping the whole grid and
+// index before those lookups put the vector step on that chain. Here the
+// full grid and index in memory lag one step, and the last step stays
+// pending: its Directe and Inverse tables, p (where its value sat) and q
+// (the partner). Every answer composes the pending step on the fly with a
+// few scalar loads and a select, as the formulas of the head comment read
+// for one lane:
+//     positions'[u] = Inverse[t(positions[u])], cells'[i] = cells[t(Directe[i])]
+// and the vector step of the full arrays, which nothing waits for until one
+// block later, runs beside the chain. It runs at the start of the next
+// block, from one copy of the arrays into the other, so that it comes before
+// that block's branch in program order: work after a missed prediction is
+// thrown away and done again, and the next block would wait for it. A chunk
+// starts with the identity pending (Rang for both tables, p = q = 0); the
+// pending step is applied before the grid goes back to the engine, on every
+// way out.
+//
+// Secure mode checks every step at its own byte, so there the step of the
+// full arrays is taken as soon as the plain byte is known, in Evoluer, from
+// the newest copy into the other, and checked; the lookups still read the
+// copy one step behind with the step pending, and nothing on the chain
+// waits for the vector step or its check (a predicted branch).
+template <bool Securise>
+class GrilleEnRetard {
+public:
+    GrilleEnRetard(TKRVGrille& grille, GrilleTableaux (&tableaux)[2])
+        : lu_(&tableaux[0])
+        , ecrit_(&tableaux[1])
+        , grille_(grille)
+        , tables_(TablesDuFil())
+        , liste_(grille.Permutations->Liste)
+        , partenaires_(grille.Echange->Table)
+        , attente_ {&Identite(), 0, 0}
+    {
+        std::memcpy(lu_->Cellules, grille.Cases(), 256);
+        for (unsigned v = 0; v < 256; ++v)
+            lu_->Positions[v] = grille.PositionConnue(static_cast<std::uint8_t>(v));
+        if constexpr (Securise)
+            Appliquer(); // the identity: both copies hold the grid
+    }
+
+    // In secure mode the newest copy has every step taken already.
+    ~GrilleEnRetard()
+    {
+        if constexpr (!Securise)
+            Appliquer();
+        grille_.DefinirCases(ecrit_->Cellules, 256);
+    }
+
+    GrilleEnRetard(const GrilleEnRetard&) = delete;
+    GrilleEnRetard& operator=(const GrilleEnRetard&) = delete;
+
+    // The first call of a block: its lookups, then, in normal mode, the
+    // pending step into the other copy of the full arrays (the lookups
+    // first, so that after a missed prediction they need not wait for the
+    // step's instructions to be fetched again).
+    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4])
+    {
+        // Inverse[t(x)], with the loads of Inverse at x, p and q all
+        // waiting only for the value of the pending step, not for its
+        // partner first.
+        const TablesRecord& t = *attente_.Tables;
+        const unsigned p = attente_.P, q = attente_.Q;
+        const unsigned versQ = t.InversePartenaire, versP = t.Inverse[p];
+        for (unsigned i = 0; i < 4; ++i) {
+            const unsigned x = lu_->Positions[valeurs[i]];
+            const unsigned y = x == q ? versP : t.Inverse[x];
+            positions[i] = x == p ? versQ : y;
+        }
+        if constexpr (!Securise)
+            Appliquer();
+    }
+    std::uint8_t Cellule(unsigned position) const
+    {
+        return lu_->Cellules[Echange(attente_.Tables->Directe[position])];
+    }
+
+    // In normal mode, Positions4 of the same block has applied the pending
+    // step already.
+    void Evoluer(std::uint8_t valeur, unsigned position)
+    {
+        std::swap(lu_, ecrit_);
+        const TablesRecord& tables = TablesDe(valeur);
+        if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
+            Associer(tables_[valeur], partenaires_[valeur]);
+        attente_ = {&tables, position, tables.Partenaire};
+        if constexpr (Securise) {
+            // lu_ holds the newest copy now, ecrit_ the one before it.
+            Appliquer();
+            Verifier();
+        }
+    }
+
+private:
+    static void Associer(TablesRecord& tables, std::uint8_t partenaire)
+    {
+        tables.Partenaire = partenaire;
+        tables.InversePartenaire = tables.Inverse[partenaire];
+    }
+
+    struct Etape {
+        const TablesRecord* Tables;
+        unsigned P, Q;
+    };
+
+    static const TablesRecord& Identite()
+    {
+        static const TablesRecord identite = [] {
+            TablesRecord t;
+            std::memcpy(t.Directe, Rang, sizeof Rang);
+            std::memcpy(t.Inverse, Rang, sizeof Rang);
+            for (unsigned j = 0; j < 4; ++j)
+                t.Haut[j] = j < 2 ? 0 : ~__mmask64 {0};
+            Associer(t, 0);
+            return t;
+        }();
+        return identite;
+    }
+
+    // t(x): the pending exchange of p and q, without a branch.
+    unsigned Echange(unsigned x) const
+    {
+        const unsigned y = x == attente_.Q ? attente_.P : x;
+        return x == attente_.P ? attente_.Q : y;
+    }
+
+    // The pending step, from the copy read into the other, as
+    // EvoluerParPositions does it, each register stored as soon as it is
+    // made.
+    void Appliquer()
+    {
+        const TablesRecord& t = *attente_.Tables;
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(attente_.P));
+        const __m512i q = _mm512_set1_epi8(static_cast<char>(attente_.Q));
+        const Quatre cellules = Charger(lu_->Cellules);
+        const Quatre inverse = Charger(t.Inverse);
+        for (int j = 0; j < 4; ++j) {
+            const __m512i x = Echanger(_mm512_load_si512(lu_->Positions + 64 * j), p, q);
+            _mm512_store_si512(ecrit_->Positions + 64 * j, Chercher(inverse, x));
+            const __m512i d = Echanger(_mm512_load_si512(t.Directe + 64 * j), p, q);
+            _mm512_store_si512(ecrit_->Cellules + 64 * j, Chercher(cellules, d));
+        }
+    }
+
+    // Every cell holds a distinct value when cells[positions[u]] = u for
+    // every u (see the head comment); were it ever not so, the literal check
+    // raises its exact message on the grid as the step left it.
+    void Verifier()
+    {
+        const Quatre cellules = Charger(ecrit_->Cellules);
+        __mmask64 faux = 0;
+        for (int j = 0; j < 4; ++j)
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(cellules, _mm512_load_si512(ecrit_->Positions + 64 * j)),
+                                            _mm512_load_si512(Rang + 64 * j));
+        if (faux == 0) [[likely]]
+            return;
+        grille_.DefinirCases(ecrit_->Cellules, 256);
+        grille_.Verifier();
+        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+    }
+
+    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
+
+    GrilleTableaux* lu_;     // the grid and index before the pending step
+    GrilleTableaux* ecrit_;  // the same after it, once Appliquer has run
+    TKRVGrille& grille_;
+    TablesRecord* tables_;
+    const TPermutation* liste_;
+    const std::uint8_t* partenaires_;
+    Etape attente_;
+};
+
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
                 std::uint8_t* clairs, std::size_t& decodes)
 {
@@ -503,8 +716,14 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
         noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
-    GrilleAvx512<true> vue(grille);
-    lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    GrilleTableaux tableaux[2];
+    if (grille.Securise) {
+        GrilleEnRetard<true> vue(grille, tableaux);
+        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    } else {
+        GrilleEnRetard<false> vue(grille, tableaux);
+        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+    }
 }
 
 } // namespace
