@@ -17,16 +17,15 @@
 // the same and the value stays p). Since cells o t is also cells with the
 // values v and w = cells[q] swapped, the grid alone can be stepped without
 // p: a lookup of cells at Directe[v], then that value swap (see
-// EvoluerParValeurs). Looking a vector of 256 indices up in a table of 256
+// VueChiffrement). Looking a vector of 256 indices up in a table of 256
 // bytes held in four registers is two two-table byte permutes (VPERMI2B)
 // and a blend on the index's top bit. Every operation is exact byte
 // arithmetic, so the registers hold the grid and its value-to-position
-// index exactly as the swaps would leave them. A copy of the grid stored
-// after each step serves the scalar reads (the block's cells, w).
+// index exactly as the swaps would leave them.
 //
-// The index costs as much as the grid to keep, and only the decoder (four
-// positions per step) and secure mode's check need it: the encoder's normal
-// mode finds a value's position by comparing it with the 256 cells.
+// The encoder keeps the grid in registers and, in secure mode only, the
+// index: its normal mode finds a value's position by comparing it with the
+// 256 cells, which costs less than keeping the index current.
 //
 // The decoder keeps the grid and index one step behind, in memory, and
 // composes the last step into each scalar read (GrilleEnRetard): its four
@@ -205,22 +204,6 @@ constexpr TableUnBit FaireUnBit()
 
 alignas(64) constexpr TableUnBit UnBit = FaireUnBit();
 
-// x * 0x01010101: a byte ready to broadcast from memory, a load where a
-// broadcast from a general register would take the permutes' port.
-struct TableDiffusion {
-    std::uint32_t Mots[256];
-};
-
-constexpr TableDiffusion FaireDiffusion()
-{
-    TableDiffusion t {};
-    for (std::uint32_t x = 0; x < 256; ++x)
-        t.Mots[x] = x * 0x01010101u;
-    return t;
-}
-
-alignas(64) constexpr TableDiffusion Diffusion = FaireDiffusion();
-
 // A mask straight from memory into a mask register.
 inline __mmask64 LireMasque(const __mmask64& masque)
 {
@@ -232,158 +215,6 @@ inline __m512i Diffuser(std::uint8_t octet)
     return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
 }
 
-// The grid lives in registers for the whole chunk, and with it, except for
-// the encoder's normal mode, its value-to-position index. The encoder and
-// decoder read them with the same lookups, four lanes at a time, and read
-// the cells from a copy stored after each step. Without the index, a
-// value's position comes from comparing it with the 256 cells, which costs
-// less than keeping the index current when only one position is looked up
-// per step; the decoder looks four up per step, and secure mode's check
-// needs the index, so those keep it.
-template <bool AvecIndex>
-class GrilleAvx512 {
-public:
-    GrilleAvx512(TKRVGrille& grille)
-        : grille_(grille)
-        , tables_(TablesDuFil())
-        , liste_(grille.Permutations->Liste)
-        , partenaires_(grille.Echange->Table)
-        , securise_(grille.Securise)
-    {
-        c_ = Charger(grille.Cases());
-        Ranger(c_, copie_);
-        if constexpr (AvecIndex) {
-            alignas(64) std::uint8_t positions[256];
-            for (unsigned v = 0; v < 256; ++v)
-                positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
-            p_ = Charger(positions);
-        }
-    }
-
-    // The grid back into the engine, on every way out of the chunk.
-    ~GrilleAvx512() { Rendre(); }
-
-    GrilleAvx512(const GrilleAvx512&) = delete;
-    GrilleAvx512& operator=(const GrilleAvx512&) = delete;
-
-    unsigned Position(std::uint8_t valeur) const
-    {
-        if constexpr (AvecIndex) {
-            return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
-        } else {
-            // The one cell that holds the value (the grid is a permutation):
-            // its bit in one of four masks, the others empty.
-            const __m512i v = Diffuser(valeur);
-            const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[0], v));
-            const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[1], v));
-            const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[2], v));
-            const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[3], v));
-            const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
-            return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
-        }
-    }
-    void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
-    {
-        static_assert(AvecIndex, "the decoder looks four values up per step");
-        std::uint32_t quatre;
-        std::memcpy(&quatre, valeurs, 4); // lane i is byte i: x86 is little-endian
-        quatre = Mot(Chercher(p_, Index(quatre)));
-        for (unsigned i = 0; i < 4; ++i)
-            positions[i] = (quatre >> (8 * i)) & 0xFFu;
-    }
-    std::uint8_t Cellule(unsigned position) const { return copie_[position]; }
-    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
-    {
-        for (unsigned i = 0; i < 4; ++i)
-            sortie[i] = copie_[(positions >> (8 * i)) & 0xFFu];
-    }
-
-    // The state step of `valeur`, which sits at `position`. With the index,
-    // the exchange is worked out on positions, which the decoder knows
-    // before its plain byte; without it (the encoder's normal mode, whose
-    // plain bytes are known in advance), on values, so that the step never
-    // waits for the position.
-    void Evoluer(std::uint8_t valeur, unsigned position)
-    {
-        if constexpr (AvecIndex) {
-            EvoluerParPositions(valeur, position);
-            if (securise_)
-                Verifier();
-        } else {
-            EvoluerParValeurs(valeur);
-        }
-    }
-
-private:
-    // The exchange t applied to Directe and to the index as positions: two
-    // compares with p and q and two masked moves per register (when p = q
-    // both masks are the same and the lane keeps p).
-    void EvoluerParPositions(std::uint8_t valeur, unsigned position)
-    {
-        const TablesRecord& tables = TablesDe(valeur);
-        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
-        const __m512i q = _mm512_set1_epi8(static_cast<char>(partenaires_[valeur]));
-        const Quatre inverse = Charger(tables.Inverse);
-        Quatre c, pos;
-        for (int j = 0; j < 4; ++j) {
-            c.R[j] = Chercher(c_, Echanger(_mm512_load_si512(tables.Directe + 64 * j), p, q));
-            pos.R[j] = Chercher(inverse, Echanger(p_.R[j], p, q));
-        }
-        c_ = c;
-        p_ = pos;
-        Ranger(c_, copie_);
-    }
-
-    // The step of `valeur` on values. With q its partner and w the value at
-    // q, the exchange swaps the values v and w, so the grid becomes
-    // G = cells o Directe with v and w swapped: v sits where G holds it, w in
-    // lane Inverse[q]. When v = w (p = q) both writes put v back where it is.
-    void EvoluerParValeurs(std::uint8_t valeur)
-    {
-        const TablesRecord& tables = TablesDe(valeur);
-        const unsigned q = partenaires_[valeur];
-        const __m512i v = Diffuser(valeur);
-        const __m512i w = _mm512_set1_epi8(static_cast<char>(copie_[q]));
-        const std::uint8_t versQ = tables.Inverse[q];
-        const Quatre avant = c_;
-        for (int j = 0; j < 4; ++j) {
-            const __m512i g = Chercher(avant, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
-            const __m512i echange = _mm512_mask_mov_epi8(g, _mm512_cmpeq_epi8_mask(g, v), w);
-            c_.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
-        }
-        Ranger(c_, copie_);
-    }
-
-    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
-
-    void Verifier()
-    {
-        __mmask64 faux = 0;
-        for (int j = 0; j < 4; ++j)
-            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), _mm512_load_si512(Rang + 64 * j));
-        if (faux == 0) [[likely]]
-            return;
-        Rendre();
-        grille_.Verifier(); // raises, with the lists of the literal check
-        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
-    }
-
-    void Rendre()
-    {
-        alignas(64) std::uint8_t cellules[256];
-        Ranger(c_, cellules);
-        grille_.DefinirCases(cellules, sizeof cellules);
-    }
-
-    TKRVGrille& grille_;
-    TablesRecord* tables_;
-    const TPermutation* liste_;
-    const std::uint8_t* partenaires_;
-    const bool securise_;
-    Quatre c_, p_;
-    alignas(64) std::uint8_t copie_[256];
-};
-
 // The encoder's view. Its blocks are drawn on another thread (see
 // encrypt/TirageParallele.hpp), so this loop has only the grid's work, and
 // everything it reads comes from registers: the plain's position from
@@ -392,7 +223,7 @@ private:
 // the grid on the way.
 //
 // The step works on values: G = cells o Directe, then v and w swapped (see
-// EvoluerParValeurs above). Secure mode also keeps the value-to-position
+// the head of this file). Secure mode also keeps the value-to-position
 // index, without compares: t o positions is the index with lanes v and w
 // set to q and p (the exchange moves v to q and w to p), two masked moves
 // per register with one-lane masks, then positions' = Inverse[v] o that.
@@ -489,14 +320,7 @@ private:
         throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
     }
 
-    const TablesRecord& TablesDe(std::uint8_t valeur)
-    {
-        const std::uint64_t cle = TKRVGrille::CleDe(liste_[valeur]);
-        TablesRecord& tables = tables_[valeur];
-        if (tables.Cle != cle) [[unlikely]]
-            Preparer(tables, liste_[valeur], cle);
-        return tables;
-    }
+    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
     void Rendre()
     {
