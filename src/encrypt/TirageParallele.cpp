@@ -61,7 +61,7 @@ void TTirageParallele::Tirer()
     }
 }
 
-std::size_t TTirageParallele::AttendreLongtemps(std::size_t i)
+std::size_t TTirageParallele::AttendreLongtemps(std::size_t i) noexcept
 {
     unsigned tours = 0;
     while ((connus_ = tires_.load(std::memory_order_acquire)) <= i)

@@ -35,7 +35,7 @@ public:
 
 private:
     void Tirer();
-    std::size_t AttendreLongtemps(std::size_t i);
+    std::size_t AttendreLongtemps(std::size_t i) noexcept;
 
     TIARand& hasard_;
     TBlocTire* blocs_;

@@ -98,7 +98,7 @@ struct TablesRecord {
 // The record's swaps applied in order to the identity give Directe (each
 // swap of two entries composes the permutation with that transposition on
 // the right); the same swaps in reverse order give its inverse.
-void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle)
+void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle) noexcept
 {
     std::uint8_t a[256], b[256];
     const unsigned n = record.Longueur;
@@ -224,10 +224,8 @@ inline __m512i Diffuser(std::uint8_t octet)
 //
 // The step works on values: G = cells o Directe, then v and w swapped (see
 // the head of this file). Secure mode also keeps the value-to-position
-// index, without compares: t o positions is the index with lanes v and w
-// set to q and p (the exchange moves v to q and w to p), two masked moves
-// per register with one-lane masks, then positions' = Inverse[v] o that.
-// Its check is then cells'[positions'[u]] = u for every u, which only a
+// index, positions' = Inverse[v] o t o positions (t by compares: one-lane
+// masks from a table measured no faster). Its check is then cells'[positions'[u]] = u for every u, which only a
 // permutation satisfies.
 template <bool Securise>
 class VueChiffrement {
@@ -286,26 +284,20 @@ public:
             g.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
         }
         if constexpr (Securise)
-            EvoluerIndex(tables, valeur, position, q, wPartout);
+            EvoluerIndex(tables, position, q);
         c_ = g;
         if constexpr (Securise)
             Verifier();
     }
 
 private:
-    void EvoluerIndex(const TablesRecord& tables, std::uint8_t valeur, unsigned position, unsigned q, __m512i wPartout)
+    void EvoluerIndex(const TablesRecord& tables, unsigned position, unsigned q)
     {
-        const std::uint8_t w = static_cast<std::uint8_t>(Mot(wPartout));
         const __m512i versQ = _mm512_set1_epi8(static_cast<char>(q));
         const __m512i versP = _mm512_set1_epi8(static_cast<char>(position));
         const Quatre inverse = Charger(tables.Inverse);
-        for (int j = 0; j < 4; ++j) {
-            // When v = w (p = q) both moves write the same lane with p = q.
-            const __m512i echange = _mm512_mask_mov_epi8(
-                _mm512_mask_mov_epi8(p_.R[j], LireMasque(UnBit.Masques[valeur][j]), versQ),
-                LireMasque(UnBit.Masques[w][j]), versP);
-            p_.R[j] = Chercher(inverse, echange);
-        }
+        for (int j = 0; j < 4; ++j)
+            p_.R[j] = Chercher(inverse, Echanger(p_.R[j], versP, versQ));
     }
 
     void Verifier()
