@@ -236,7 +236,7 @@ public:
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
     {
-        c_ = Charger(grille.Cases());
+        Poser(Charger(grille.Cases()));
         if constexpr (Securise) {
             alignas(64) std::uint8_t positions[256];
             for (unsigned v = 0; v < 256; ++v)
@@ -256,16 +256,16 @@ public:
         if constexpr (Securise)
             return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
         const __m512i v = Diffuser(valeur);
-        const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[0], v));
-        const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[1], v));
-        const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[2], v));
-        const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c_.R[3], v));
+        const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c0_, v));
+        const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c1_, v));
+        const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c2_, v));
+        const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c3_, v));
         const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
         return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
     }
     void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
     {
-        const std::uint32_t cellules = Mot(Chercher(c_, Index(positions)));
+        const std::uint32_t cellules = Mot(Chercher(Cases(), Index(positions)));
         std::memcpy(sortie, &cellules, 4); // lane i is byte i: x86 is little-endian
     }
 
@@ -274,18 +274,18 @@ public:
         const TablesRecord& tables = TablesDe(valeur);
         const unsigned q = partenaires_[valeur];
         // w in every lane: the grid looked up at q in every lane.
-        const __m512i wPartout = Chercher(c_, _mm512_set1_epi8(static_cast<char>(q)));
+        const __m512i wPartout = Chercher(Cases(), _mm512_set1_epi8(static_cast<char>(q)));
         const __m512i v = Diffuser(valeur);
         const std::uint8_t versQ = tables.Inverse[q];
         Quatre g;
         for (int j = 0; j < 4; ++j) {
-            const __m512i lu = Chercher(c_, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
+            const __m512i lu = Chercher(Cases(), _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
             const __m512i echange = _mm512_mask_mov_epi8(lu, _mm512_cmpeq_epi8_mask(lu, v), wPartout);
             g.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
         }
         if constexpr (Securise)
             EvoluerIndex(tables, position, q);
-        c_ = g;
+        Poser(g);
         if constexpr (Securise)
             Verifier();
     }
@@ -304,7 +304,7 @@ private:
     {
         __mmask64 faux = 0;
         for (int j = 0; j < 4; ++j)
-            faux |= _mm512_cmpneq_epi8_mask(Chercher(c_, p_.R[j]), _mm512_load_si512(Rang + 64 * j));
+            faux |= _mm512_cmpneq_epi8_mask(Chercher(Cases(), p_.R[j]), _mm512_load_si512(Rang + 64 * j));
         if (faux == 0) [[likely]]
             return;
         Rendre();
@@ -317,7 +317,7 @@ private:
     void Rendre()
     {
         alignas(64) std::uint8_t cellules[256];
-        Ranger(c_, cellules);
+        Ranger(Cases(), cellules);
         grille_.DefinirCases(cellules, sizeof cellules);
     }
 
@@ -325,7 +325,20 @@ private:
     TablesRecord* tables_;
     const TPermutation* liste_;
     const std::uint8_t* partenaires_;
-    Quatre c_, p_;
+    // The grid's four registers as four members, not an array: the compiler
+    // then keeps them in registers from one step to the next, where an array
+    // member would go through memory on every step.
+    Quatre Cases() const { return {{c0_, c1_, c2_, c3_}}; }
+    void Poser(const Quatre& g)
+    {
+        c0_ = g.R[0];
+        c1_ = g.R[1];
+        c2_ = g.R[2];
+        c3_ = g.R[3];
+    }
+
+    __m512i c0_, c1_, c2_, c3_;
+    Quatre p_;
 };
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
