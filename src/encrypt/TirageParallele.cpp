@@ -1,6 +1,7 @@
 #include "encrypt/TirageParallele.hpp"
 
 #include <algorithm>
+#include <sched.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +26,18 @@ void Patienter(unsigned& tours)
     std::this_thread::yield();
 }
 
+// Whether this process may run on two cores at least: on one, the drawing
+// thread would only take turns with the grid's work, and cost its switches.
+bool DeuxCoeurs()
+{
+    static const bool deux = [] {
+        cpu_set_t coeurs;
+        CPU_ZERO(&coeurs);
+        return ::sched_getaffinity(0, sizeof coeurs, &coeurs) != 0 || CPU_COUNT(&coeurs) >= 2;
+    }();
+    return deux;
+}
+
 } // namespace
 
 TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n)
@@ -32,7 +45,7 @@ TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_
     , blocs_(blocs)
     , n_(n)
 {
-    if (n < Seuil) {
+    if (n < Seuil || !DeuxCoeurs()) {
         TirerBlocs(hasard_, blocs_, n_);
         connus_ = n_;
         return;

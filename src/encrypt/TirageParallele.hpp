@@ -13,7 +13,8 @@ namespace noxkrv::codage {
 
 class TTirageParallele {
 public:
-    // Below this many blocks, the thread costs more than it saves.
+    // Below this many blocks, the thread costs more than it saves. (Nor is
+    // there one where the process may use only one core.)
     static constexpr std::size_t Seuil = 4096;
 
     // Draws the n blocks into `blocs` from `hasard`, which nothing else may
