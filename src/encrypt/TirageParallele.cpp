@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sched.h>
+#include <system_error>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,12 +46,17 @@ TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_
     , blocs_(blocs)
     , n_(n)
 {
-    if (n < Seuil || !DeuxCoeurs()) {
-        TirerBlocs(hasard_, blocs_, n_);
-        connus_ = n_;
-        return;
+    if (n >= Seuil && DeuxCoeurs()) {
+        try {
+            fil_ = std::thread([this] { Tirer(); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on the user's processes): the
+            // draws are then made here, with the same result.
+        }
     }
-    fil_ = std::thread([this] { Tirer(); });
+    TirerBlocs(hasard_, blocs_, n_);
+    connus_ = n_;
 }
 
 TTirageParallele::~TTirageParallele()
