@@ -47,8 +47,6 @@ struct TTableBlocs {
 
 extern const TTableBlocs TableBlocs;
 
-__extension__ typedef unsigned __int128 Entier128;
-
 // Writes the four lanes of the block of the plain byte at `position`.
 template <class Grille>
 static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsigned position, std::uint8_t* sortie)

@@ -10,6 +10,8 @@
 namespace noxkrv::codage {
 namespace {
 
+__extension__ typedef unsigned __int128 Entier128;
+
 // n mod d without a division (Lemire's remainder by multiplication, exact
 // for every 32-bit n and d; inverse = 2^64 / d rounded up, 0 for d = 1).
 inline std::uint32_t Reste(std::uint32_t n, std::uint64_t inverse, std::uint32_t d)

@@ -108,11 +108,11 @@ public:
             ParcoursDe(static_cast<std::uint8_t>(v));
     }
     // A schedule record's seven bytes as one word: what is worked out from a
-    // record stays good for as long as its key is the same.
-    // Read as two overlapping words straight from the record: a copy of
-    // seven bytes into a word goes through the stack as two stores, and the
-    // load of the whole word then waits for both (a failed store
-    // forwarding, a dozen cycles on every step).
+    // record stays good for as long as its key is the same. Read as two
+    // overlapping words straight from the record: a copy of seven bytes into
+    // a word goes through the stack as two stores, and the load of the whole
+    // word then waits for both (a failed store forwarding, a dozen cycles on
+    // every step).
     static std::uint64_t CleDe(const TPermutation& record)
     {
         std::uint32_t debut, fin; // bytes 0-3 and 3-6

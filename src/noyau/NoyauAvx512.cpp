@@ -215,6 +215,17 @@ inline __m512i Diffuser(std::uint8_t octet)
     return _mm512_set1_epi32(static_cast<int>(octet * 0x01010101u));
 }
 
+// Secure mode's test that every cell holds a distinct value:
+// cells[positions[u]] = u for every u, which only a permutation satisfies,
+// whatever the index holds.
+inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
+{
+    __mmask64 faux = 0;
+    for (int j = 0; j < 4; ++j)
+        faux |= _mm512_cmpneq_epi8_mask(Chercher(cellules, positions.R[j]), _mm512_load_si512(Rang + 64 * j));
+    return faux == 0;
+}
+
 // The encoder's view. Its blocks are drawn on another thread (see
 // encrypt/TirageParallele.hpp), so this loop has only the grid's work, and
 // everything it reads comes from registers: the plain's position from
@@ -225,8 +236,7 @@ inline __m512i Diffuser(std::uint8_t octet)
 // The step works on values: G = cells o Directe, then v and w swapped (see
 // the head of this file). Secure mode also keeps the value-to-position
 // index, positions' = Inverse[v] o t o positions (t by compares: one-lane
-// masks from a table measured no faster). Its check is then cells'[positions'[u]] = u for every u, which only a
-// permutation satisfies.
+// masks from a table measured no faster), for its check (ToutesDistinctes).
 template <bool Securise>
 class VueChiffrement {
 public:
@@ -302,10 +312,7 @@ private:
 
     void Verifier()
     {
-        __mmask64 faux = 0;
-        for (int j = 0; j < 4; ++j)
-            faux |= _mm512_cmpneq_epi8_mask(Chercher(Cases(), p_.R[j]), _mm512_load_si512(Rang + 64 * j));
-        if (faux == 0) [[likely]]
+        if (ToutesDistinctes(Cases(), p_)) [[likely]]
             return;
         Rendre();
         grille_.Verifier(); // raises, with the lists of the literal check
@@ -492,8 +499,8 @@ private:
         return x == attente_.P ? attente_.Q : y;
     }
 
-    // The pending step, from the copy read into the other, as
-    // EvoluerParPositions does it, each register stored as soon as it is
+    // The pending step, from the copy read into the other, on positions
+    // (see the head of this file), each register stored as soon as it is
     // made.
     void Appliquer()
     {
@@ -511,16 +518,11 @@ private:
     }
 
     // Every cell holds a distinct value when cells[positions[u]] = u for
-    // every u (see the head comment); were it ever not so, the literal check
+    // every u (ToutesDistinctes); were it ever not so, the literal check
     // raises its exact message on the grid as the step left it.
     void Verifier()
     {
-        const Quatre cellules = Charger(ecrit_->Cellules);
-        __mmask64 faux = 0;
-        for (int j = 0; j < 4; ++j)
-            faux |= _mm512_cmpneq_epi8_mask(Chercher(cellules, _mm512_load_si512(ecrit_->Positions + 64 * j)),
-                                            _mm512_load_si512(Rang + 64 * j));
-        if (faux == 0) [[likely]]
+        if (ToutesDistinctes(Charger(ecrit_->Cellules), Charger(ecrit_->Positions))) [[likely]]
             return;
         grille_.DefinirCases(ecrit_->Cellules, 256);
         grille_.Verifier();
