@@ -25,7 +25,12 @@
 //
 // The encoder keeps the grid in registers and, in secure mode only, the
 // index: its normal mode finds a value's position by comparing it with the
-// 256 cells, which costs less than keeping the index current.
+// 256 cells, which costs less than keeping the index current. Since
+// cells o Directe differs from cells only where Directe moves a position,
+// and a generated record moves at most 32, the encoder looks up only those
+// positions, in one vector, and lays them into the four registers with
+// one-table permutes (TablesCourtes); a record that moves more (only a
+// loaded schedule can hold one) takes the full lookup.
 //
 // The decoder keeps the grid and index one step behind, in memory, and
 // composes the last step into each scalar read (GrilleEnRetard): its four
@@ -95,10 +100,60 @@ struct TablesRecord {
     std::uint8_t InversePartenaire = 0;
 };
 
+// The same permutation in short, for the encoder, where it moves at most
+// PlacesMobiles positions (two segments of at most 16 cells each, as every
+// generated record): lane k of Source is Directe at the k-th moved position
+// S_k; register j of the grid takes lane Vers[j][l] of a vector looked up
+// at Source into its lane l wherever Bouge[j] has that lane, and is left as
+// it is elsewhere. The last lane of Source is the value's partner, so that
+// the same lookup gives the cell the exchange reads (see Associer). Kept
+// apart from TablesRecord, so that the decoder's tables take no more of the
+// cache than they need.
+struct TablesCourtes {
+    alignas(64) std::uint8_t Source[64];
+    alignas(64) std::uint8_t Vers[4][64];
+    __mmask64 Bouge[4];
+    __mmask64 HautSource; // bit 7 of the lanes of Source
+    bool Court = false;
+};
+
+// The tables of one thread, one of each per schedule value.
+struct TablesDuFil {
+    TablesRecord Records[256];
+    TablesCourtes Courtes[256];
+};
+
+constexpr unsigned PlacesMobiles = 63;
+constexpr unsigned LanePartenaire = 63;
+
+// The moved positions of Directe in increasing order, in short when they
+// fit in Source.
+void Resumer(TablesCourtes& t, const std::uint8_t (&directe)[256]) noexcept
+{
+    std::memset(t.Source, 0, sizeof t.Source);
+    std::memset(t.Vers, 0, sizeof t.Vers);
+    for (__mmask64& bouge : t.Bouge)
+        bouge = 0;
+    unsigned k = 0;
+    for (unsigned i = 0; i < 256; ++i) {
+        if (directe[i] == i)
+            continue;
+        if (k == PlacesMobiles) {
+            t.Court = false;
+            return;
+        }
+        t.Source[k] = directe[i];
+        t.Vers[i / 64][i % 64] = static_cast<std::uint8_t>(k);
+        t.Bouge[i / 64] |= __mmask64 {1} << (i % 64);
+        ++k;
+    }
+    t.Court = true;
+}
+
 // The record's swaps applied in order to the identity give Directe (each
 // swap of two entries composes the permutation with that transposition on
 // the right); the same swaps in reverse order give its inverse.
-void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle) noexcept
+void Preparer(TablesRecord& t, TablesCourtes& courtes, const TPermutation& record, std::uint64_t cle) noexcept
 {
     std::uint8_t a[256], b[256];
     const unsigned n = record.Longueur;
@@ -114,26 +169,37 @@ void Preparer(TablesRecord& t, const TPermutation& record, std::uint64_t cle) no
         std::swap(t.Inverse[a[k]], t.Inverse[b[k]]);
     for (unsigned j = 0; j < 4; ++j)
         t.Haut[j] = _mm512_movepi8_mask(_mm512_load_si512(t.Directe + 64 * j));
+    Resumer(courtes, t.Directe);
     t.Cle = cle;
     t.Partenaire = 256;
 }
 
-// The tables of this thread, one per schedule value.
-TablesRecord* TablesDuFil()
+// The value's partner for the record's lookups: Inverse there for the
+// decoder's, the last lane of Source for the encoder's.
+void Associer(TablesRecord& tables, TablesCourtes& courtes, std::uint8_t partenaire) noexcept
 {
-    static thread_local std::unique_ptr<TablesRecord[]> tables;
+    tables.Partenaire = partenaire;
+    tables.InversePartenaire = tables.Inverse[partenaire];
+    courtes.Source[LanePartenaire] = partenaire;
+    courtes.HautSource = _mm512_movepi8_mask(_mm512_load_si512(courtes.Source));
+}
+
+// The tables of this thread.
+TablesDuFil* TablesDeCeFil()
+{
+    static thread_local std::unique_ptr<TablesDuFil> tables;
     if (!tables)
-        tables = std::make_unique<TablesRecord[]>(256);
+        tables = std::make_unique<TablesDuFil>();
     return tables.get();
 }
 
 // The tables of a value's record, worked out again when its key changed.
-inline TablesRecord& TablesDuRecord(TablesRecord* tables, const TPermutation* liste, std::uint8_t valeur)
+inline TablesRecord& TablesDuRecord(TablesDuFil* tables, const TPermutation* liste, std::uint8_t valeur)
 {
     const std::uint64_t cle = TKRVGrille::CleDe(liste[valeur]);
-    TablesRecord& t = tables[valeur];
+    TablesRecord& t = tables->Records[valeur];
     if (t.Cle != cle) [[unlikely]]
-        Preparer(t, liste[valeur], cle);
+        Preparer(t, tables->Courtes[valeur], liste[valeur], cle);
     return t;
 }
 
@@ -242,7 +308,7 @@ class VueChiffrement {
 public:
     explicit VueChiffrement(TKRVGrille& grille)
         : grille_(grille)
-        , tables_(TablesDuFil())
+        , tables_(TablesDeCeFil())
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
     {
@@ -281,17 +347,37 @@ public:
 
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
-        const TablesRecord& tables = TablesDe(valeur);
+        TablesRecord& tables = TablesDe(valeur);
+        const TablesCourtes& courtes = tables_->Courtes[valeur];
         const unsigned q = partenaires_[valeur];
-        // w in every lane: the grid looked up at q in every lane.
-        const __m512i wPartout = Chercher(Cases(), _mm512_set1_epi8(static_cast<char>(q)));
+        if (tables.Partenaire != q) [[unlikely]]
+            Associer(tables, tables_->Courtes[valeur], static_cast<std::uint8_t>(q));
         const __m512i v = Diffuser(valeur);
-        const std::uint8_t versQ = tables.Inverse[q];
+        const std::uint8_t versQ = tables.InversePartenaire;
+        // G = cells o Directe, and w in every lane.
         Quatre g;
+        __m512i wPartout;
+        if (courtes.Court) [[likely]] {
+            // Only the moved positions are looked up, with the partner's
+            // cell in the last lane; each register then takes its moved
+            // lanes from that one vector (a one-table permute, half the
+            // cost of a two-table one).
+            const __m512i lus = Chercher(Cases(), _mm512_load_si512(courtes.Source), LireMasque(courtes.HautSource));
+            wPartout = _mm512_maskz_permutexvar_epi8(~__mmask64 {0}, _mm512_set1_epi8(LanePartenaire), lus);
+            const Quatre cases = Cases();
+            for (int j = 0; j < 4; ++j)
+                g.R[j] = _mm512_mask_permutexvar_epi8(cases.R[j], LireMasque(courtes.Bouge[j]),
+                                                      _mm512_load_si512(courtes.Vers[j]), lus);
+        } else {
+            wPartout = Chercher(Cases(), _mm512_set1_epi8(static_cast<char>(q)));
+            for (int j = 0; j < 4; ++j)
+                g.R[j] = Chercher(Cases(), _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
+        }
+        // v where w went (Inverse[q]), w where v went: the compare reads G
+        // as it was, so that both moves wait for one operation only.
         for (int j = 0; j < 4; ++j) {
-            const __m512i lu = Chercher(Cases(), _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
-            const __m512i echange = _mm512_mask_mov_epi8(lu, _mm512_cmpeq_epi8_mask(lu, v), wPartout);
-            g.R[j] = _mm512_mask_mov_epi8(echange, LireMasque(UnBit.Masques[versQ][j]), v);
+            const __mmask64 ouV = _mm512_cmpeq_epi8_mask(g.R[j], v);
+            g.R[j] = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(g.R[j], LireMasque(UnBit.Masques[versQ][j]), v), ouV, wPartout);
         }
         if constexpr (Securise)
             EvoluerIndex(tables, position, q);
@@ -319,7 +405,7 @@ private:
         throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
     }
 
-    const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
+    TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
     void Rendre()
     {
@@ -329,7 +415,7 @@ private:
     }
 
     TKRVGrille& grille_;
-    TablesRecord* tables_;
+    TablesDuFil* tables_;
     const TPermutation* liste_;
     const std::uint8_t* partenaires_;
     // The grid's four registers as four members, not an array: the compiler
@@ -402,7 +488,7 @@ public:
         : lu_(&tableaux[0])
         , ecrit_(&tableaux[1])
         , grille_(grille)
-        , tables_(TablesDuFil())
+        , tables_(TablesDeCeFil())
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
         , attente_ {&Identite(), 0, 0}
@@ -457,7 +543,7 @@ public:
         std::swap(lu_, ecrit_);
         const TablesRecord& tables = TablesDe(valeur);
         if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
-            Associer(tables_[valeur], partenaires_[valeur]);
+            Associer(tables_->Records[valeur], tables_->Courtes[valeur], partenaires_[valeur]);
         attente_ = {&tables, position, tables.Partenaire};
         if constexpr (Securise) {
             // lu_ holds the newest copy now, ecrit_ the one before it.
@@ -467,12 +553,6 @@ public:
     }
 
 private:
-    static void Associer(TablesRecord& tables, std::uint8_t partenaire)
-    {
-        tables.Partenaire = partenaire;
-        tables.InversePartenaire = tables.Inverse[partenaire];
-    }
-
     struct Etape {
         const TablesRecord* Tables;
         unsigned P, Q;
@@ -486,7 +566,8 @@ private:
             std::memcpy(t.Inverse, Rang, sizeof Rang);
             for (unsigned j = 0; j < 4; ++j)
                 t.Haut[j] = j < 2 ? 0 : ~__mmask64 {0};
-            Associer(t, 0);
+            t.Partenaire = 0; // the pending exchange of p = q = 0
+            t.InversePartenaire = 0;
             return t;
         }();
         return identite;
@@ -534,7 +615,7 @@ private:
     GrilleTableaux* lu_;     // the grid and index before the pending step
     GrilleTableaux* ecrit_;  // the same after it, once Appliquer has run
     TKRVGrille& grille_;
-    TablesRecord* tables_;
+    TablesDuFil* tables_;
     const TPermutation* liste_;
     const std::uint8_t* partenaires_;
     Etape attente_;
