@@ -91,6 +91,7 @@ private:
     void EcrireLentement(const std::uint8_t* octets, std::size_t taille);
     void Vider();
     void EcrireTout(const std::uint8_t* octets, std::size_t taille);
+    void LancerEcritureDisque();
     void OuvrirExistant(const Descripteur& chemin, Protection protection, const IdentiteFichier* source);
     void OuvrirNouveau(Protection protection);
     // Opens again, with `mode`, the file that `chemin` holds.
@@ -113,6 +114,9 @@ private:
     // Left unfilled: only the bytes written into it are ever read.
     std::unique_ptr<std::uint8_t[]> tampon_ = std::make_unique_for_overwrite<std::uint8_t[]>(TailleTampon);
     std::size_t rempli_ = 0;
+    std::uint64_t ecrits_ = 0;    // bytes written to the file so far
+    std::uint64_t lances_ = 0;    // of which handed to the disk already
+    bool ecritureDisque_ = true;  // while the system takes those hand-overs
 };
 
 } // namespace noxkrv
