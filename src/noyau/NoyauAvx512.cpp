@@ -303,7 +303,12 @@ inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
 // the head of this file). Secure mode also keeps the value-to-position
 // index, positions' = Inverse[v] o t o positions (t by compares: one-lane
 // masks from a table measured no faster), for its check (ToutesDistinctes).
-template <bool Securise>
+//
+// ToutPret: every record's tables are made ready when the view starts, so
+// that a step does not check them again. A long chunk meets nearly every
+// value anyway; a short one, a few bytes say, prepares only the records it
+// uses, checking each as it goes.
+template <bool Securise, bool ToutPret>
 class VueChiffrement {
 public:
     explicit VueChiffrement(TKRVGrille& grille)
@@ -312,6 +317,10 @@ public:
         , liste_(grille.Permutations->Liste)
         , partenaires_(grille.Echange->Table)
     {
+        if constexpr (ToutPret) {
+            for (unsigned v = 0; v < 256; ++v)
+                Apprete(static_cast<std::uint8_t>(v));
+        }
         Poser(Charger(grille.Cases()));
         if constexpr (Securise) {
             alignas(64) std::uint8_t positions[256];
@@ -347,11 +356,11 @@ public:
 
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
-        TablesRecord& tables = TablesDe(valeur);
+        if constexpr (!ToutPret)
+            Apprete(valeur);
+        const TablesRecord& tables = tables_->Records[valeur];
         const TablesCourtes& courtes = tables_->Courtes[valeur];
         const unsigned q = partenaires_[valeur];
-        if (tables.Partenaire != q) [[unlikely]]
-            Associer(tables, tables_->Courtes[valeur], static_cast<std::uint8_t>(q));
         const __m512i v = Diffuser(valeur);
         const std::uint8_t versQ = tables.InversePartenaire;
         // G = cells o Directe, and w in every lane.
@@ -405,7 +414,13 @@ private:
         throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
     }
 
-    TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
+    // The value's tables, made again if its record or its partner changed.
+    void Apprete(std::uint8_t valeur)
+    {
+        TablesRecord& tables = TablesDuRecord(tables_, liste_, valeur);
+        if (tables.Partenaire != partenaires_[valeur]) [[unlikely]]
+            Associer(tables, tables_->Courtes[valeur], partenaires_[valeur]);
+    }
 
     void Rendre()
     {
@@ -434,19 +449,28 @@ private:
     Quatre p_;
 };
 
+// From this many bytes on, a chunk meets nearly every one of the 256 values,
+// and its view makes all their tables ready first.
+constexpr std::size_t MorceauLong = 4096;
+
+template <bool Securise, bool ToutPret>
+void ChiffrerAvec(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
+{
+    VueChiffrement<Securise, ToutPret> vue(grille);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+}
+
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     if (!grille.EstPermutation()) {
         noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
         return;
     }
-    if (grille.Securise) {
-        VueChiffrement<true> vue(grille);
-        codage::ChiffrerMorceau(vue, clairs, n, sortie);
-    } else {
-        VueChiffrement<false> vue(grille);
-        codage::ChiffrerMorceau(vue, clairs, n, sortie);
-    }
+    const bool toutPret = n >= MorceauLong;
+    if (grille.Securise)
+        (toutPret ? ChiffrerAvec<true, true> : ChiffrerAvec<true, false>)(grille, clairs, n, sortie);
+    else
+        (toutPret ? ChiffrerAvec<false, true> : ChiffrerAvec<false, false>)(grille, clairs, n, sortie);
 }
 
 // The full grid and index of the decoder's view, held twice: a step is read

@@ -42,6 +42,10 @@ const CasJeu Cas[] = {
     {"GrilleInvalideSecurise", true, false, true},
     {"ChiffreAbime", false, false, false, true},
     {"ChiffreAbimeTablesQuelconques", true, true, false, true},
+    // Shorter than a chunk whose tables are all made ready first: each is
+    // made when its value first comes.
+    {"CourtTablesQuelconques", false, true, false, false, 1000},
+    {"CourtTablesQuelconquesSecurise", true, true, false, false, 1000},
     // Past the end of the first chunk (256 KiB): the generator and the grid
     // carried from one chunk to the next, the blocks drawn on another thread.
     {"DeuxMorceaux", false, false, false, false, 300'000},
