@@ -127,27 +127,29 @@ constexpr unsigned PlacesMobiles = 63;
 constexpr unsigned LanePartenaire = 63;
 
 // The moved positions of Directe in increasing order, in short when they
-// fit in Source.
+// fit in Source. Found by compares, a register at a time, and walked bit by
+// bit: a record moves few positions, and a short run prepares a record for
+// nearly every byte it encrypts.
 void Resumer(TablesCourtes& t, const std::uint8_t (&directe)[256]) noexcept
 {
     std::memset(t.Source, 0, sizeof t.Source);
     std::memset(t.Vers, 0, sizeof t.Vers);
-    for (__mmask64& bouge : t.Bouge)
-        bouge = 0;
-    unsigned k = 0;
-    for (unsigned i = 0; i < 256; ++i) {
-        if (directe[i] == i)
-            continue;
-        if (k == PlacesMobiles) {
-            t.Court = false;
-            return;
-        }
-        t.Source[k] = directe[i];
-        t.Vers[i / 64][i % 64] = static_cast<std::uint8_t>(k);
-        t.Bouge[i / 64] |= __mmask64 {1} << (i % 64);
-        ++k;
+    unsigned mobiles = 0;
+    for (unsigned j = 0; j < 4; ++j) {
+        t.Bouge[j] = _mm512_cmpneq_epi8_mask(_mm512_load_si512(directe + 64 * j), _mm512_load_si512(Rang + 64 * j));
+        mobiles += static_cast<unsigned>(__builtin_popcountll(_cvtmask64_u64(t.Bouge[j])));
     }
-    t.Court = true;
+    t.Court = mobiles <= PlacesMobiles;
+    if (!t.Court)
+        return;
+    unsigned k = 0;
+    for (unsigned j = 0; j < 4; ++j)
+        for (std::uint64_t bits = _cvtmask64_u64(t.Bouge[j]); bits != 0; bits &= bits - 1) {
+            const unsigned lane = static_cast<unsigned>(__builtin_ctzll(bits));
+            t.Source[k] = directe[64 * j + lane];
+            t.Vers[j][lane] = static_cast<std::uint8_t>(k);
+            ++k;
+        }
 }
 
 // The record's swaps applied in order to the identity give Directe (each
