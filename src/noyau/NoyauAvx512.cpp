@@ -93,9 +93,9 @@ struct TablesRecord {
     alignas(64) std::uint8_t Inverse[256];
     __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
     std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
-    // The value's partner in the exchange table and Inverse there, for the
-    // decoder's lookups (see GrilleEnRetard); a record prepared anew has
-    // none, since the exchange table may have changed meanwhile too.
+    // The value's partner in the exchange table and Inverse there, where
+    // the exchange leaves the value (see Associer); a record prepared anew
+    // has none, since the exchange table may have changed meanwhile too.
     std::uint16_t Partenaire = 256;
     std::uint8_t InversePartenaire = 0;
 };
