@@ -31,6 +31,7 @@ struct CasJeu {
     bool GrilleInvalide = false;    // two cells hold the same value
     bool ChiffreAbime = false;      // bytes of the cipher changed
     std::size_t Taille = 5000;      // plain bytes
+    bool RecordsLimites = false;    // records that move 62, 63 and 64 positions
 };
 
 const CasJeu Cas[] = {
@@ -46,6 +47,10 @@ const CasJeu Cas[] = {
     // made when its value first comes.
     {"CourtTablesQuelconques", false, true, false, false, 1000},
     {"CourtTablesQuelconquesSecurise", true, true, false, false, 1000},
+    // Around the most positions a record may move and still be stepped in
+    // short by the vector encoder (63): just under, on, and just over.
+    {"RecordsLimites", false, false, false, false, 5000, true},
+    {"RecordsLimitesSecurise", true, false, false, false, 5000, true},
     // Past the end of the first chunk (256 KiB): the generator and the grid
     // carried from one chunk to the next, the blocks drawn on another thread.
     {"DeuxMorceaux", false, false, false, false, 300'000},
@@ -64,6 +69,19 @@ void Preparer(Moteur& moteur, const CasJeu& cas)
         auto* octets = reinterpret_cast<std::uint8_t*>(moteur.Permutations->Liste);
         for (std::size_t i = 0; i < sizeof moteur.Permutations->Liste; ++i)
             octets[i] = Aleatoire(256);
+    }
+    if (cas.RecordsLimites) {
+        // Row segments that run on into the next rows, as a loaded schedule
+        // may hold: 31 or 32 cells of rows 0-1 swapped with as many of rows
+        // 8-9 move 62 or 64 positions; 32 cells from position 0 swapped with
+        // 32 from position 31, overlapping by one, move 63.
+        const TPermutation limites[3] = {
+            {{{0, 0, 0}, {0, 8, 0}}, 31},
+            {{{0, 0, 0}, {0, 1, 15}}, 32},
+            {{{0, 0, 0}, {0, 8, 0}}, 32},
+        };
+        for (unsigned v = 0; v < 256; v += 2) // the others keep their generated records
+            moteur.Permutations->Liste[v] = limites[v / 2 % 3];
     }
     if (cas.GrilleInvalide) {
         std::uint8_t cases[256];
