@@ -32,9 +32,13 @@ noxkrv_dechiffrer() { "$noxkrv" dechiffrer "$dossier/clair.KRV" -o "$dossier/ret
 gpg_chiffrer()      { "${gpg_commun[@]}" --symmetric --cipher-algo AES256 --compress-algo none -o "$dossier/clair.gpg" "$dossier/clair"; }
 gpg_dechiffrer()    { "${gpg_commun[@]}" --decrypt -o "$dossier/retour-gpg" "$dossier/clair.gpg"; }
 
-# duree COMMANDE: its wall-clock time in seconds.
+# duree COMMANDE: its wall-clock time in seconds. The disk is flushed
+# first, outside the timing, so that no run pays for writing back what the
+# one before it left in memory (gpg does not sync its output; noxkrv syncs
+# its own before it returns, and that stays in its time).
 duree() {
   local debut fin
+  sync
   debut=$(date +%s%N)
   "$@"
   fin=$(date +%s%N)
