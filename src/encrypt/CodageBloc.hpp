@@ -6,11 +6,15 @@
 // offsets, that gives the block's four cells relative to the plain byte's
 // cell; a block is then a few additions on that cell's position.
 //
-// A grid view `Grille` gives Position(valeur), Cellules4(positions, sortie),
-// the cells at four positions (lane i of the word: bits 8i to 8i + 7) written
-// as four bytes, and Evoluer(valeur, position), the step of the plain byte
-// that sits at that position. Everything here has internal linkage, so that a kernel compiled
-// for other instructions keeps its copy to itself.
+// A grid view `Grille` lends what it holds in registers as a value of type
+// Grille::Etat for a slice of steps (Ouvrir) and takes it back after
+// (Fermer): a local of the loop, which the compiler keeps in registers. On
+// that state it gives Position(etat, valeur), Cellules4(etat, positions,
+// sortie), the cells at four positions (lane i of the word: bits 8i to
+// 8i + 7) written as four bytes, and Evoluer(etat, valeur, position), the
+// step of the plain byte that sits at that position; a step that fails
+// hands the state back itself. Everything here has internal linkage, so
+// that a kernel compiled for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -49,14 +53,15 @@ extern const TTableBlocs TableBlocs;
 
 // Writes the four lanes of the block of the plain byte at `position`.
 template <class Grille>
-static inline void PoserBloc(const Grille& grille, const TFormeBloc& forme, unsigned position, std::uint8_t* sortie)
+static inline void PoserBloc(const Grille& grille, const typename Grille::Etat& etat, const TFormeBloc& forme,
+                             unsigned position, std::uint8_t* sortie)
 {
     // Four byte-wise additions in one word, each without carry into the next
     // lane: position + d modulo 256 in every lane.
     const std::uint32_t p = position * 0x01010101u;
     const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu)) ^ ((p ^ forme.Decalages) & 0x80808080u);
     const std::uint32_t cellules = (p & ~forme.Masques) | (somme & forme.Masques);
-    grille.Cellules4(cellules, sortie);
+    grille.Cellules4(etat, cellules, sortie);
 }
 
 // Encodes n plain bytes: the block of each, then the grid's step. `sortie`
@@ -87,16 +92,18 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
         TTirageParallele tirage(hasard, blocs, n);
         while (i < n) {
             const std::size_t prets = tirage.Attendre(i);
+            typename Grille::Etat etat = grille.Ouvrir();
             for (; i < prets; ++i) {
                 const std::uint8_t octet = clairs[i];
                 positionTrouvee = false;
-                const unsigned position = grille.Position(octet);
+                const unsigned position = grille.Position(etat, octet);
                 positionTrouvee = true;
                 const TBlocTire bloc = blocs[i];
-                PoserBloc(grille, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, fin.sortie);
-                grille.Evoluer(octet, position);
+                PoserBloc(grille, etat, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, fin.sortie);
+                grille.Evoluer(etat, octet, position);
                 fin.sortie += bloc >> BitsLigne;
             }
+            grille.Fermer(etat);
         }
     } catch (...) {
         RejouerTirages(hasard, depart, positionTrouvee ? i + 1 : i, !positionTrouvee);

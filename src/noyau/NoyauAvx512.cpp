@@ -306,6 +306,12 @@ inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
 // index, positions' = Inverse[v] o t o positions (t by compares: one-lane
 // masks from a table measured no faster), for its check (ToutesDistinctes).
 //
+// The registers themselves (Etat) are a local of the encoder's loop, taken
+// from the view for a slice of steps (Ouvrir) and handed back after it
+// (Fermer). The compiler keeps that local in registers; kept in the view's
+// members, the grid was stored at every step and one register loaded back,
+// on the grid's serial chain.
+//
 // ToutPret: every record's tables are made ready when the view starts, so
 // that a step does not check them again. A long chunk meets nearly every
 // value anyway; a short one, a few bytes say, prepares only the records it
@@ -313,6 +319,12 @@ inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
 template <bool Securise, bool ToutPret>
 class VueChiffrement {
 public:
+    // The grid, and the index in secure mode only.
+    struct Etat {
+        Quatre Cases;
+        Quatre Positions;
+    };
+
     explicit VueChiffrement(TKRVGrille& grille)
         : grille_(grille)
         , tables_(TablesDeCeFil())
@@ -323,40 +335,62 @@ public:
             for (unsigned v = 0; v < 256; ++v)
                 Apprete(static_cast<std::uint8_t>(v));
         }
-        Poser(Charger(grille.Cases()));
+        Etat etat;
+        etat.Cases = Charger(grille.Cases());
         if constexpr (Securise) {
             alignas(64) std::uint8_t positions[256];
             for (unsigned v = 0; v < 256; ++v)
                 positions[v] = static_cast<std::uint8_t>(grille.Position(static_cast<std::uint8_t>(v)));
-            p_ = Charger(positions);
+            etat.Positions = Charger(positions);
         }
+        Fermer(etat);
     }
     ~VueChiffrement() { Rendre(); }
     VueChiffrement(const VueChiffrement&) = delete;
     VueChiffrement& operator=(const VueChiffrement&) = delete;
 
+    Etat Ouvrir() const
+    {
+        Etat etat;
+        etat.Cases = Quatre {{c0_, c1_, c2_, c3_}};
+        if constexpr (Securise)
+            etat.Positions = p_;
+        return etat;
+    }
+    void Fermer(const Etat& etat)
+    {
+        const Quatre& c = etat.Cases;
+        c0_ = c.R[0];
+        c1_ = c.R[1];
+        c2_ = c.R[2];
+        c3_ = c.R[3];
+        if constexpr (Securise)
+            p_ = etat.Positions;
+    }
+
     // From the index where there is one; otherwise the one cell that holds
     // the value (the grid is a permutation): its bit in one of four masks,
     // the others empty.
-    unsigned Position(std::uint8_t valeur) const
+    static unsigned Position(const Etat& etat, std::uint8_t valeur)
     {
         if constexpr (Securise)
-            return Mot(Chercher(p_, Index(valeur))) & 0xFFu;
+            return Mot(Chercher(etat.Positions, Index(valeur))) & 0xFFu;
         const __m512i v = Diffuser(valeur);
-        const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c0_, v));
-        const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c1_, v));
-        const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c2_, v));
-        const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c3_, v));
+        const Quatre& c = etat.Cases;
+        const std::uint64_t m0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c.R[0], v));
+        const std::uint64_t m1 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c.R[1], v));
+        const std::uint64_t m2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c.R[2], v));
+        const std::uint64_t m3 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(c.R[3], v));
         const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
         return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
     }
-    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    static void Cellules4(const Etat& etat, std::uint32_t positions, std::uint8_t* sortie)
     {
-        const std::uint32_t cellules = Mot(Chercher(Cases(), Index(positions)));
+        const std::uint32_t cellules = Mot(Chercher(etat.Cases, Index(positions)));
         std::memcpy(sortie, &cellules, 4); // lane i is byte i: x86 is little-endian
     }
 
-    void Evoluer(std::uint8_t valeur, unsigned position)
+    void Evoluer(Etat& etat, std::uint8_t valeur, unsigned position)
     {
         if constexpr (!ToutPret)
             Apprete(valeur);
@@ -365,6 +399,7 @@ public:
         const unsigned q = partenaires_[valeur];
         const __m512i v = Diffuser(valeur);
         const std::uint8_t versQ = tables.InversePartenaire;
+        const Quatre& cases = etat.Cases;
         // G = cells o Directe, and w in every lane.
         Quatre g;
         __m512i wPartout;
@@ -373,16 +408,15 @@ public:
             // cell in the last lane; each register then takes its moved
             // lanes from that one vector (a one-table permute, half the
             // cost of a two-table one).
-            const __m512i lus = Chercher(Cases(), _mm512_load_si512(courtes.Source), LireMasque(courtes.HautSource));
+            const __m512i lus = Chercher(cases, _mm512_load_si512(courtes.Source), LireMasque(courtes.HautSource));
             wPartout = _mm512_maskz_permutexvar_epi8(~__mmask64 {0}, _mm512_set1_epi8(LanePartenaire), lus);
-            const Quatre cases = Cases();
             for (int j = 0; j < 4; ++j)
                 g.R[j] = _mm512_mask_permutexvar_epi8(cases.R[j], LireMasque(courtes.Bouge[j]),
                                                       _mm512_load_si512(courtes.Vers[j]), lus);
         } else {
-            wPartout = Chercher(Cases(), _mm512_set1_epi8(static_cast<char>(q)));
+            wPartout = Chercher(cases, _mm512_set1_epi8(static_cast<char>(q)));
             for (int j = 0; j < 4; ++j)
-                g.R[j] = Chercher(Cases(), _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
+                g.R[j] = Chercher(cases, _mm512_load_si512(tables.Directe + 64 * j), LireMasque(tables.Haut[j]));
         }
         // v where w went (Inverse[q]), w where v went: the compare reads G
         // as it was, so that both moves wait for one operation only.
@@ -390,27 +424,28 @@ public:
             const __mmask64 ouV = _mm512_cmpeq_epi8_mask(g.R[j], v);
             g.R[j] = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(g.R[j], LireMasque(UnBit.Masques[versQ][j]), v), ouV, wPartout);
         }
-        if constexpr (Securise)
-            EvoluerIndex(tables, position, q);
-        Poser(g);
-        if constexpr (Securise)
-            Verifier();
+        etat.Cases = g;
+        if constexpr (Securise) {
+            EvoluerIndex(etat.Positions, tables, position, q);
+            Verifier(etat);
+        }
     }
 
 private:
-    void EvoluerIndex(const TablesRecord& tables, unsigned position, unsigned q)
+    static void EvoluerIndex(Quatre& positions, const TablesRecord& tables, unsigned position, unsigned q)
     {
         const __m512i versQ = _mm512_set1_epi8(static_cast<char>(q));
         const __m512i versP = _mm512_set1_epi8(static_cast<char>(position));
         const Quatre inverse = Charger(tables.Inverse);
         for (int j = 0; j < 4; ++j)
-            p_.R[j] = Chercher(inverse, Echanger(p_.R[j], versP, versQ));
+            positions.R[j] = Chercher(inverse, Echanger(positions.R[j], versP, versQ));
     }
 
-    void Verifier()
+    void Verifier(const Etat& etat)
     {
-        if (ToutesDistinctes(Cases(), p_)) [[likely]]
+        if (ToutesDistinctes(etat.Cases, etat.Positions)) [[likely]]
             return;
+        Fermer(etat);
         Rendre();
         grille_.Verifier(); // raises, with the lists of the literal check
         throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
@@ -427,7 +462,7 @@ private:
     void Rendre()
     {
         alignas(64) std::uint8_t cellules[256];
-        Ranger(Cases(), cellules);
+        Ranger(Quatre {{c0_, c1_, c2_, c3_}}, cellules);
         grille_.DefinirCases(cellules, sizeof cellules);
     }
 
@@ -435,18 +470,9 @@ private:
     TablesDuFil* tables_;
     const TPermutation* liste_;
     const std::uint8_t* partenaires_;
-    // The grid's four registers as four members, not an array: the compiler
-    // then keeps them in registers from one step to the next, where an array
-    // member would go through memory on every step.
-    Quatre Cases() const { return {{c0_, c1_, c2_, c3_}}; }
-    void Poser(const Quatre& g)
-    {
-        c0_ = g.R[0];
-        c1_ = g.R[1];
-        c2_ = g.R[2];
-        c3_ = g.R[3];
-    }
-
+    // The state between two slices. The grid as four members, copied one by
+    // one: copied as one aggregate, the loop's local went back to memory at
+    // every step.
     __m512i c0_, c1_, c2_, c3_;
     Quatre p_;
 };

@@ -18,6 +18,12 @@ template <bool Permutation>
 struct GrillePortable {
     TKRVGrille& Grille;
 
+    // The state the encoder's loop holds: nothing, since the grid stays
+    // where it is.
+    struct Etat {};
+    Etat Ouvrir() const { return {}; }
+    void Fermer(Etat) const {}
+
     unsigned Position(std::uint8_t valeur) const
     {
         if constexpr (Permutation)
@@ -25,6 +31,7 @@ struct GrillePortable {
         else
             return Grille.Position(valeur);
     }
+    unsigned Position(Etat, std::uint8_t valeur) const { return Position(valeur); }
     // The positions of four values, looked up in their order.
     void Positions4(const std::uint8_t* valeurs, unsigned (&positions)[4]) const
     {
@@ -34,7 +41,7 @@ struct GrillePortable {
     std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
     // The cells at the four positions in the lanes of `positions` (lane i:
     // bits 8i to 8i + 7), written to sortie[0..3].
-    void Cellules4(std::uint32_t positions, std::uint8_t* sortie) const
+    void Cellules4(Etat, std::uint32_t positions, std::uint8_t* sortie) const
     {
         for (unsigned i = 0; i < 4; ++i)
             sortie[i] = Cellule((positions >> (8 * i)) & 0xFFu);
@@ -46,6 +53,7 @@ struct GrillePortable {
         else
             Grille.Evoluer(valeur); // the first cell that holds the value, which may differ
     }
+    void Evoluer(Etat, std::uint8_t valeur, unsigned position) { Evoluer(valeur, position); }
 };
 
 // Runs `boucle` on the view that fits the grid.
