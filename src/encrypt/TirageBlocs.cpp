@@ -30,8 +30,9 @@ struct TTirageBloc {
 
 // Kind 3 (DoubleEncadre) whose first four second offsets all lay on the
 // side of the first: one in sixteen of its blocks. Its kind, x and those
-// four are taken; the builder's loop goes on one draw at a time.
-unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
+// four are taken; the builder's loop goes on one draw at a time. Inlined,
+// rare as it is: as a call, it would send the cursor back to memory.
+[[gnu::always_inline]] inline unsigned FinirDoubleEncadre(CurseurTirages& tirages, std::uint32_t x)
 {
     tirages.Prendre(6);
     std::uint32_t y;
@@ -45,7 +46,7 @@ unsigned FinirDoubleEncadre(FluxTirages& tirages, std::uint32_t x)
 // Kind 3's second offsets: the first of draws 2 to 5 ahead whose offset
 // lies on the other side of x's (bit 1 of a draw is the side of its
 // offset), less 2; 4 when none of them does.
-inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
+inline int PremierAutreCote(const CurseurTirages& tirages, std::uint32_t x)
 {
 #if defined(__SSE2__)
     // The four draws are side by side in memory, the last one first: one
@@ -70,9 +71,8 @@ inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
 // one lies on the other side of the plain's cell (offsets 1, 2 | 14, 15),
 // then its direction s. Only a kind 3 that needs more than four second
 // offsets leaves this path.
-// Inlined into its loops: as a call, the stream's counters would go through
-// memory on every block.
-[[gnu::always_inline]] inline TTirageBloc TirerBloc(FluxTirages& tirages)
+// Inlined into its loops, for the same reason.
+[[gnu::always_inline]] inline TTirageBloc TirerBloc(CurseurTirages& tirages)
 {
     const TTableBlocs& t = TableBlocs;
     const std::uint32_t x = tirages.Devant(1);
@@ -97,26 +97,72 @@ inline int PremierAutreCote(const FluxTirages& tirages, std::uint32_t x)
 
 static_assert(TTableBlocs::Lignes < 1u << BitsLigne, "a row and a length share 16 bits");
 
-void TirerBlocs(TIARand& hasard, TBlocTire* blocs, std::size_t n)
+void TirerBlocs(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTablerLot tabler)
 {
-    FluxTirages tirages(hasard);
-    TirerBlocs(tirages, blocs, n);
+    FluxTirages flux(hasard);
+    TirerBlocs(flux, blocs, n, tabler);
 }
 
-void TirerBlocs(FluxTirages& tirages, TBlocTire* blocs, std::size_t n)
+namespace {
+
+// A block the one-by-one way.
+[[gnu::always_inline]] inline TBlocTire TirerUnBloc(CurseurTirages& tirages)
 {
+    tirages.Preparer();
+    const TTirageBloc bloc = TirerBloc(tirages);
+    return static_cast<TBlocTire>(bloc.Ligne | TableBlocs.Longueur[bloc.Genre] << BitsLigne);
+}
+
+void TirerUnParUn(FluxTirages& flux, TBlocTire* blocs, std::size_t n)
+{
+    CurseurTirages tirages(flux);
     for (std::size_t i = 0; i < n; ++i) {
-        tirages.Preparer();
-        const TTirageBloc bloc = TirerBloc(tirages);
-        blocs[i] = static_cast<TBlocTire>(bloc.Ligne | TableBlocs.Longueur[bloc.Genre] << BitsLigne);
+        blocs[i] = TirerUnBloc(tirages);
         tirages.Avancer();
     }
+}
+
+// From the batch's table wherever it has the block; the table is made
+// again whenever a new batch comes into use, which only a block drawn one
+// by one can bring (a block takes 7 draws at most, and the table has none
+// for fewer than EntreeSure left).
+void TirerParTable(FluxTirages& flux, TBlocTire* blocs, std::size_t n, TTablerLot tabler)
+{
+    static_assert(EntreeSure > 7);
+    CurseurTirages tirages(flux);
+    alignas(64) std::uint32_t entrees[EntreesLot];
+    tabler(tirages.Lot(), entrees);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t entree = entrees[tirages.Reste()];
+        const int pris = static_cast<int>(entree >> DecalagePris);
+        if (pris != 0) [[likely]] {
+            blocs[i] = static_cast<TBlocTire>(entree);
+            tirages.Prendre(pris);
+        } else {
+            const std::ptrdiff_t avant = tirages.Reste();
+            blocs[i] = TirerUnBloc(tirages);
+            if (tirages.Reste() > avant) // a new batch
+                tabler(tirages.Lot(), entrees);
+        }
+        tirages.Avancer();
+    }
+}
+
+} // namespace
+
+void TirerBlocs(FluxTirages& flux, TBlocTire* blocs, std::size_t n, TTablerLot tabler)
+{
+    if (tabler != nullptr)
+        TirerParTable(flux, blocs, n, tabler);
+    else
+        TirerUnParUn(flux, blocs, n);
 }
 
 void RejouerTirages(TIARand& hasard, const TEtatIA& depart, std::size_t blocs, bool genreEnPlus)
 {
     depart.Remettre(hasard);
-    FluxTirages tirages(hasard);
+    FluxTirages flux(hasard);
+    CurseurTirages tirages(flux);
     for (std::size_t i = 0; i < blocs; ++i) {
         tirages.Preparer();
         TirerBloc(tirages);

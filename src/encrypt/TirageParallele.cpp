@@ -41,10 +41,11 @@ bool DeuxCoeurs()
 
 } // namespace
 
-TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n)
+TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTablerLot tabler)
     : hasard_(hasard)
     , blocs_(blocs)
     , n_(n)
+    , tabler_(tabler)
 {
     if (n >= Seuil && DeuxCoeurs()) {
         try {
@@ -55,7 +56,7 @@ TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_
             // draws are then made here, with the same result.
         }
     }
-    TirerBlocs(hasard_, blocs_, n_);
+    TirerBlocs(hasard_, blocs_, n_, tabler_);
     connus_ = n_;
 }
 
@@ -75,7 +76,7 @@ void TTirageParallele::Tirer()
         if (arret_.load(std::memory_order_relaxed))
             return;
         const std::size_t fin = std::min(n_, debut + Tranche);
-        TirerBlocs(tirages, blocs_ + debut, fin - debut);
+        TirerBlocs(tirages, blocs_ + debut, fin - debut, tabler_);
         tires_.store(fin, std::memory_order_release);
     }
 }

@@ -56,6 +56,7 @@
 
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
+#include "noyau/TirageAvx512.hpp"
 #include "platform/Exception.hpp"
 #include "random/IARand.hpp"
 #include "random/KRVTools.hpp"
@@ -485,7 +486,7 @@ template <bool Securise, bool ToutPret>
 void ChiffrerAvec(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     VueChiffrement<Securise, ToutPret> vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie, TablerLot);
 }
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)

@@ -13,6 +13,14 @@
 //   one buffer, the next one first: draw j ahead is one load, even across
 //   the end of the batch.
 //
+// The stream (FluxTirages) holds the buffers; a loop reads them through a
+// cursor (CurseurTirages), a small local that holds where the stream
+// stands. The compiler keeps a local's fields in registers from one block
+// to the next, where the stream's own would go through memory on every
+// block: a store to the buffers could, for all it knows, change them. The
+// generator's running value is on the serial chain of the turns, and that
+// round trip through memory lengthened every block's share of it.
+//
 // The generator itself is written back when the stream ends, on every path:
 // the batch in use, the number of its results left, and, whenever a new
 // batch came into use, its state, exactly as Next() would have left them.
@@ -25,14 +33,14 @@
 
 namespace noxkrv {
 
+class CurseurTirages;
+
 class FluxTirages {
 public:
-    // The most draws that Devant may look ahead, plus one, once Preparer ran.
-    static constexpr int Reserve = 8;
-
     explicit FluxTirages(TIARand& generateur)
         : generateur_(generateur)
         , reste_(generateur.Remaining)
+        , accumulateur_(generateur.Accumulator)
     {
         std::memcpy(tampon_ + 256, generateur.Results, sizeof generateur.Results);
         std::memcpy(memoire_, generateur.Memory, sizeof memoire_);
@@ -49,6 +57,44 @@ public:
     FluxTirages(const FluxTirages&) = delete;
     FluxTirages& operator=(const FluxTirages&) = delete;
 
+private:
+    friend class CurseurTirages;
+
+    TIARand& generateur_;
+    std::ptrdiff_t reste_; // results of the batch in use not yet taken, as Remaining
+    std::size_t faits_ = 0; // results of the next batch made
+    std::uint32_t accumulateur_;
+    alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use
+    alignas(64) std::uint32_t memoire_[256];
+};
+
+// Where a stream stands, for as long as a loop draws from it: taken from the
+// stream when the cursor is made, handed back when it goes. One cursor at a
+// time per stream; keep it a plain local (passed by reference to no call
+// that is not inlined), or its fields go back to memory.
+class CurseurTirages {
+public:
+    // The most draws that Devant may look ahead, plus one, once Preparer ran.
+    static constexpr int Reserve = 8;
+
+    explicit CurseurTirages(FluxTirages& flux)
+        : flux_(flux)
+        , tampon_(flux.tampon_)
+        , memoire_(flux.memoire_)
+        , reste_(flux.reste_)
+        , faits_(flux.faits_)
+        , accumulateur_(flux.accumulateur_)
+    {
+    }
+    ~CurseurTirages()
+    {
+        flux_.reste_ = reste_;
+        flux_.faits_ = faits_;
+        flux_.accumulateur_ = accumulateur_;
+    }
+    CurseurTirages(const CurseurTirages&) = delete;
+    CurseurTirages& operator=(const CurseurTirages&) = delete;
+
     // Makes Devant(j) good for every j < Reserve: when the batch in use may
     // run out within that many draws, the next one is finished first.
     void Preparer()
@@ -61,6 +107,10 @@ public:
     // Where draw j ahead sits: draws further ahead sit lower in memory, so
     // Adresse(j) points at draws j, j - 1, ... 0 in that order.
     const std::uint32_t* Adresse(int j) const { return tampon_ + 256 + reste_ - 1 - j; }
+    // The draws of the batch in use not yet taken, and that batch: draw j
+    // ahead is Lot()[Reste() - 1 - j] while j < Reste().
+    std::ptrdiff_t Reste() const { return reste_; }
+    const std::uint32_t* Lot() const { return tampon_ + 256; }
     // Takes n draws (at most Reserve, after Preparer).
     void Prendre(int n)
     {
@@ -110,21 +160,20 @@ private:
     // generator keeps a copy, for when the stream ends.
     void Basculer()
     {
-        std::memcpy(generateur_.Memory, memoire_, sizeof memoire_);
-        generateur_.Accumulator = accumulateur_;
+        TIARand& generateur = flux_.generateur_;
+        std::memcpy(generateur.Memory, memoire_, 256 * sizeof memoire_[0]);
+        generateur.Accumulator = accumulateur_;
         std::memcpy(tampon_ + 256, tampon_, 256 * sizeof tampon_[0]);
         reste_ += 256;
         faits_ = 0;
     }
 
-    TIARand& generateur_;
-    // Counters of a type that no store to the buffers can alias, so that
-    // the compiler keeps them in registers across the turns.
-    std::ptrdiff_t reste_; // results of the batch in use not yet taken, as Remaining
-    std::size_t faits_ = 0; // results of the next batch made
-    std::uint32_t accumulateur_ = generateur_.Accumulator;
-    alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use
-    alignas(64) std::uint32_t memoire_[256];
+    FluxTirages& flux_;
+    std::uint32_t* tampon_;
+    std::uint32_t* memoire_;
+    std::ptrdiff_t reste_;
+    std::size_t faits_;
+    std::uint32_t accumulateur_;
 };
 
 } // namespace noxkrv

@@ -74,7 +74,8 @@ TEST_P(FluxTiragesTest, GivesTheDrawsAndLeavesTheStateOfNext)
         flux.Next();
     }
     {
-        FluxTirages tirages(flux);
+        FluxTirages fluxTirages(flux);
+        CurseurTirages tirages(fluxTirages);
         for (int r = 0; r < cas.Repetitions; ++r)
             for (const Prise& prise : cas.Prises) {
                 for (int t = 0; t < prise.Tours; ++t)
