@@ -76,7 +76,7 @@ static inline void PoserBloc(const Grille& grille, const typename Grille::Etat& 
 // it, and the kind of its own, or all of its draws when its step failed.
 template <class Grille>
 static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie,
-                                   TTablerLot tabler = nullptr)
+                                   TTirerBlocs tirer = TirerBlocs)
 {
     TIARand& hasard = *GenerateurGlobal;
     const TEtatIA depart = TEtatIA::De(hasard);
@@ -90,7 +90,7 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
         ~Fin() { Sortie = sortie; }
     } fin {sortie, sortie};
     try {
-        TTirageParallele tirage(hasard, blocs, n, tabler);
+        TTirageParallele tirage(hasard, blocs, n, tirer);
         while (i < n) {
             const std::size_t prets = tirage.Attendre(i);
             typename Grille::Etat etat = grille.Ouvrir();

@@ -41,11 +41,11 @@ bool DeuxCoeurs()
 
 } // namespace
 
-TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTablerLot tabler)
+TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTirerBlocs tirer)
     : hasard_(hasard)
     , blocs_(blocs)
     , n_(n)
-    , tabler_(tabler)
+    , tirer_(tirer)
 {
     if (n >= Seuil && DeuxCoeurs()) {
         try {
@@ -56,7 +56,8 @@ TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_
             // draws are then made here, with the same result.
         }
     }
-    TirerBlocs(hasard_, blocs_, n_, tabler_);
+    FluxTirages tirages(hasard_);
+    tirer_(tirages, blocs_, n_);
     connus_ = n_;
 }
 
@@ -76,7 +77,7 @@ void TTirageParallele::Tirer()
         if (arret_.load(std::memory_order_relaxed))
             return;
         const std::size_t fin = std::min(n_, debut + Tranche);
-        TirerBlocs(tirages, blocs_ + debut, fin - debut, tabler_);
+        tirer_(tirages, blocs_ + debut, fin - debut);
         tires_.store(fin, std::memory_order_release);
     }
 }

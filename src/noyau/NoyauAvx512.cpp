@@ -486,7 +486,7 @@ template <bool Securise, bool ToutPret>
 void ChiffrerAvec(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     VueChiffrement<Securise, ToutPret> vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie, TablerLot);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie, TirerBlocs);
 }
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)

@@ -111,6 +111,9 @@ public:
     // ahead is Lot()[Reste() - 1 - j] while j < Reste().
     std::ptrdiff_t Reste() const { return reste_; }
     const std::uint32_t* Lot() const { return tampon_ + 256; }
+    // The next batch while it is made: its results 0 to Faits() - 1 are.
+    const std::uint32_t* Suivant() const { return tampon_; }
+    std::size_t Faits() const { return faits_; }
     // Takes n draws (at most Reserve, after Preparer).
     void Prendre(int n)
     {
@@ -132,16 +135,41 @@ public:
     // finish once per batch. (Four would finish sooner, but the chain would
     // then be a quarter longer than needed, and whether a block still has
     // turns to make would flip at a point the branch predictor cannot learn.)
+    // The turns are TIARand::Tour's, with the sums taken in another order:
+    // a turn's running value b = Memory[(y >> 8) % 256] + x feeds the next
+    // turn's y = Memory[x' % 256] + b, so y' = Memory[(y >> 8) % 256] +
+    // (Memory[x' % 256] + x), where the bracket does not wait for y. The
+    // chain from one y to the next is then a shift, a mask, a load and one
+    // addition (the same 32-bit sums, so the same values).
     void Avancer()
     {
         if (faits_ >= 255) [[unlikely]]
             return;
-        std::uint32_t b = accumulateur_;
-        tampon_[faits_] = TIARand::Tour(memoire_, faits_, b);
-        tampon_[faits_ + 1] = TIARand::Tour(memoire_, faits_ + 1, b);
-        tampon_[faits_ + 2] = TIARand::Tour(memoire_, faits_ + 2, b);
-        accumulateur_ = b;
-        faits_ += 3;
+        std::uint32_t* m = memoire_;
+        const std::size_t i = faits_;
+        // Memory[(y >> 8) % 256], addressed by its byte offset (see Tour).
+        auto lire = [m](std::uint32_t y) {
+            std::uint32_t v;
+            std::memcpy(&v, reinterpret_cast<const unsigned char*>(m) + ((y >> 6) & 0x3FCu), sizeof v);
+            return v;
+        };
+        const std::uint32_t x0 = m[i];
+        const std::uint32_t y0 = m[x0 % 256] + accumulateur_;
+        m[i] = y0;
+        const std::uint32_t l0 = lire(y0);
+        const std::uint32_t x1 = m[i + 1];
+        const std::uint32_t y1 = l0 + (m[x1 % 256] + x0);
+        tampon_[i] = l0 + x0;
+        m[i + 1] = y1;
+        const std::uint32_t l1 = lire(y1);
+        const std::uint32_t x2 = m[i + 2];
+        const std::uint32_t y2 = l1 + (m[x2 % 256] + x1);
+        tampon_[i + 1] = l1 + x1;
+        m[i + 2] = y2;
+        const std::uint32_t b2 = lire(y2) + x2;
+        tampon_[i + 2] = b2;
+        accumulateur_ = b2;
+        faits_ = i + 3;
     }
 
 private:

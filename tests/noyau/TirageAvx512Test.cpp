@@ -1,5 +1,5 @@
-// The AVX-512 kernel's tables of a batch's blocks against the one-by-one
-// draws: the same blocks and the generator left in the same state, from
+// The AVX-512 kernel's draws, from tables of a batch's blocks, against the
+// one-by-one draws: the same blocks and the generator left in the same state, from
 // every kind of start (a fresh batch, one nearly used up, one used up) and
 // across many batches, slice after slice as the drawing thread takes them.
 // Some thousands of blocks meet every kind, and the DoubleEncadre that goes
@@ -34,12 +34,12 @@ void Semer(TIARand& generateur, const Depart& depart)
 }
 
 // Draws `tranches` slices of `blocs` blocks from one stream.
-std::vector<codage::TBlocTire> Tirer(TIARand& generateur, codage::TTablerLot tabler, int tranches, std::size_t blocs)
+std::vector<codage::TBlocTire> Tirer(TIARand& generateur, codage::TTirerBlocs tirer, int tranches, std::size_t blocs)
 {
     std::vector<codage::TBlocTire> tires(static_cast<std::size_t>(tranches) * blocs);
     FluxTirages flux(generateur);
     for (int t = 0; t < tranches; ++t)
-        codage::TirerBlocs(flux, tires.data() + static_cast<std::size_t>(t) * blocs, blocs, tabler);
+        tirer(flux, tires.data() + static_cast<std::size_t>(t) * blocs, blocs);
     return tires;
 }
 
@@ -51,7 +51,7 @@ TEST_P(TirageAvx512Test, DrawsTheSameBlocksAndLeavesTheSameState)
     Semer(unParUn, GetParam());
     Semer(parTable, GetParam());
     for (const std::size_t blocs : {std::size_t {1}, std::size_t {3}, std::size_t {1000}}) {
-        EXPECT_EQ(Tirer(parTable, noyau_avx512::TablerLot, 7, blocs), Tirer(unParUn, nullptr, 7, blocs)) << blocs;
+        EXPECT_EQ(Tirer(parTable, noyau_avx512::TirerBlocs, 7, blocs), Tirer(unParUn, codage::TirerBlocs, 7, blocs)) << blocs;
         EXPECT_EQ(parTable.Remaining, unParUn.Remaining);
         EXPECT_EQ(parTable.Accumulator, unParUn.Accumulator);
         EXPECT_EQ(std::memcmp(parTable.Results, unParUn.Results, sizeof unParUn.Results), 0);
