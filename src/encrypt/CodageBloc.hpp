@@ -75,8 +75,7 @@ static inline void PoserBloc(const Grille& grille, const typename Grille::Etat& 
 // the generator as the builders would: with the draws of the blocks before
 // it, and the kind of its own, or all of its draws when its step failed.
 template <class Grille>
-static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie,
-                                   TTirerBlocs tirer = TirerBlocs)
+static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     TIARand& hasard = *GenerateurGlobal;
     const TEtatIA depart = TEtatIA::De(hasard);
@@ -90,7 +89,7 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
         ~Fin() { Sortie = sortie; }
     } fin {sortie, sortie};
     try {
-        TTirageParallele tirage(hasard, blocs, n, tirer);
+        TTirageParallele tirage(hasard, blocs, n);
         while (i < n) {
             const std::size_t prets = tirage.Attendre(i);
             typename Grille::Etat etat = grille.Ouvrir();

@@ -16,11 +16,10 @@ using TBlocTire = std::uint16_t;
 constexpr unsigned BitsLigne = 12;
 
 // Draws the blocks of n plain bytes, kind first, in the builders' order,
-// leaving the generator exactly as their Next() calls would, one by one.
+// leaving the generator exactly as their Next() calls would (when the
+// stream ends, for the first form).
 void TirerBlocs(FluxTirages& flux, TBlocTire* blocs, std::size_t n);
-// The same, as a kernel does it (a kernel with vector instructions has its
-// own: see noyau/TirageAvx512.hpp).
-using TTirerBlocs = void (*)(FluxTirages& flux, TBlocTire* blocs, std::size_t n);
+void TirerBlocs(TIARand& hasard, TBlocTire* blocs, std::size_t n);
 
 // Puts the generator back to `depart`, then draws `blocs` blocks again, and
 // the kind of one more when `genreEnPlus`: the state a run leaves when it

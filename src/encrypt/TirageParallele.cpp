@@ -41,11 +41,10 @@ bool DeuxCoeurs()
 
 } // namespace
 
-TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTirerBlocs tirer)
+TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n)
     : hasard_(hasard)
     , blocs_(blocs)
     , n_(n)
-    , tirer_(tirer)
 {
     if (n >= Seuil && DeuxCoeurs()) {
         try {
@@ -56,8 +55,7 @@ TTirageParallele::TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_
             // draws are then made here, with the same result.
         }
     }
-    FluxTirages tirages(hasard_);
-    tirer_(tirages, blocs_, n_);
+    TirerBlocs(hasard_, blocs_, n_);
     connus_ = n_;
 }
 
@@ -77,7 +75,7 @@ void TTirageParallele::Tirer()
         if (arret_.load(std::memory_order_relaxed))
             return;
         const std::size_t fin = std::min(n_, debut + Tranche);
-        tirer_(tirages, blocs_ + debut, fin - debut);
+        TirerBlocs(tirages, blocs_ + debut, fin - debut);
         tires_.store(fin, std::memory_order_release);
     }
 }

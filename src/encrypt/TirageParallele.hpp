@@ -18,8 +18,8 @@ public:
     static constexpr std::size_t Seuil = 4096;
 
     // Draws the n blocks into `blocs` from `hasard`, which nothing else may
-    // use until this object is gone, as the kernel's `tirer` does.
-    TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n, TTirerBlocs tirer);
+    // use until this object is gone.
+    TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n);
     // Stops the drawing (the caller's run failed, or it is done) and waits
     // for the thread: the generator is then the caller's again.
     ~TTirageParallele();
@@ -41,7 +41,6 @@ private:
     TIARand& hasard_;
     TBlocTire* blocs_;
     std::size_t n_;
-    TTirerBlocs tirer_;
     std::size_t connus_ = 0; // drawn, as the caller last saw
     std::atomic<std::size_t> tires_ {0};
     std::atomic<bool> arret_ {false};

@@ -56,7 +56,6 @@
 
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
-#include "noyau/TirageAvx512.hpp"
 #include "platform/Exception.hpp"
 #include "random/IARand.hpp"
 #include "random/KRVTools.hpp"
@@ -486,7 +485,7 @@ template <bool Securise, bool ToutPret>
 void ChiffrerAvec(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     VueChiffrement<Securise, ToutPret> vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie, TirerBlocs);
+    codage::ChiffrerMorceau(vue, clairs, n, sortie);
 }
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)

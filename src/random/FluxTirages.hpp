@@ -107,13 +107,6 @@ public:
     // Where draw j ahead sits: draws further ahead sit lower in memory, so
     // Adresse(j) points at draws j, j - 1, ... 0 in that order.
     const std::uint32_t* Adresse(int j) const { return tampon_ + 256 + reste_ - 1 - j; }
-    // The draws of the batch in use not yet taken, and that batch: draw j
-    // ahead is Lot()[Reste() - 1 - j] while j < Reste().
-    std::ptrdiff_t Reste() const { return reste_; }
-    const std::uint32_t* Lot() const { return tampon_ + 256; }
-    // The next batch while it is made: its results 0 to Faits() - 1 are.
-    const std::uint32_t* Suivant() const { return tampon_; }
-    std::size_t Faits() const { return faits_; }
     // Takes n draws (at most Reserve, after Preparer).
     void Prendre(int n)
     {
