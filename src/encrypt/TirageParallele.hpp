@@ -2,6 +2,11 @@
 // The blocks of a chunk drawn on another thread while the caller does the
 // grid's work on the blocks already drawn. A chunk too short to pay for a
 // thread is drawn at once, on the caller's.
+//
+// The drawing thread is made once per calling thread, the first time it is
+// needed, and serves every chunk after: made and joined for every chunk of
+// 256 KiB, a thread cost the caller some 100 microseconds each time, and
+// the portable encoder ran 5 % slower.
 #include <atomic>
 #include <cstddef>
 #include <thread>
@@ -10,6 +15,8 @@
 #include "random/IARand.hpp"
 
 namespace noxkrv::codage {
+
+class TTireur;
 
 class TTirageParallele {
 public:
@@ -21,7 +28,7 @@ public:
     // use until this object is gone.
     TTirageParallele(TIARand& hasard, TBlocTire* blocs, std::size_t n);
     // Stops the drawing (the caller's run failed, or it is done) and waits
-    // for the thread: the generator is then the caller's again.
+    // until the drawing thread has let go of the generator.
     ~TTirageParallele();
     TTirageParallele(const TTirageParallele&) = delete;
     TTirageParallele& operator=(const TTirageParallele&) = delete;
@@ -35,16 +42,10 @@ public:
     }
 
 private:
-    void Tirer();
     std::size_t AttendreLongtemps(std::size_t i) noexcept;
 
-    TIARand& hasard_;
-    TBlocTire* blocs_;
-    std::size_t n_;
+    TTireur* tireur_ = nullptr; // none: the blocks were drawn here
     std::size_t connus_ = 0; // drawn, as the caller last saw
-    std::atomic<std::size_t> tires_ {0};
-    std::atomic<bool> arret_ {false};
-    std::thread fil_;
 };
 
 } // namespace noxkrv::codage
