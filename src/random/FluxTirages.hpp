@@ -140,12 +140,7 @@ public:
             return;
         std::uint32_t* m = memoire_;
         const std::size_t i = faits_;
-        // Memory[(y >> 8) % 256], addressed by its byte offset (see Tour).
-        auto lire = [m](std::uint32_t y) {
-            std::uint32_t v;
-            std::memcpy(&v, reinterpret_cast<const unsigned char*>(m) + ((y >> 6) & 0x3FCu), sizeof v);
-            return v;
-        };
+        const auto lire = [m](std::uint32_t y) { return TIARand::MemoireEn(m, y); };
         const std::uint32_t x0 = m[i];
         const std::uint32_t y0 = m[x0 % 256] + accumulateur_;
         m[i] = y0;

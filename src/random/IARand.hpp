@@ -51,12 +51,16 @@ public:
         const std::uint32_t x = memoire[i];
         const std::uint32_t y = memoire[x % 256] + b;
         memoire[i] = y; // written before the look-up below, which may read it
-        // Memory[(y >> 8) % 256], addressed by its byte offset: one shift and
-        // one mask on the generator's serial chain instead of three steps.
-        std::uint32_t suivant;
-        std::memcpy(&suivant, reinterpret_cast<const unsigned char*>(memoire) + ((y >> 6) & 0x3FCu), sizeof suivant);
-        b = suivant + x;
+        b = MemoireEn(memoire, y) + x;
         return b;
+    }
+    // Memory[(y >> 8) % 256], addressed by its byte offset: one shift and
+    // one mask on the generator's serial chain instead of three steps.
+    static std::uint32_t MemoireEn(const std::uint32_t* memoire, std::uint32_t y)
+    {
+        std::uint32_t valeur;
+        std::memcpy(&valeur, reinterpret_cast<const unsigned char*>(memoire) + ((y >> 6) & 0x3FCu), sizeof valeur);
+        return valeur;
     }
     static void Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
                     std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h);
