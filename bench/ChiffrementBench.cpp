@@ -6,12 +6,12 @@
 //                --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Atelier.hpp"
 #include "decrypt/KRVDechiffre.hpp"
 #include "encrypt/KRVChiffre.hpp"
 #include "noyau/Noyau.hpp"
@@ -20,59 +20,7 @@
 namespace noxkrv {
 namespace {
 
-constexpr std::size_t Taille = 16u << 20;
-
-enum Donnees { Aleatoires = 0, Texte = 1 };
-
-// The folder and its files live as long as the program.
-struct Atelier {
-    Atelier()
-    {
-        std::string modele = (std::filesystem::temp_directory_path() / "noxkrv-bench-XXXXXX").string();
-        dossier = ::mkdtemp(modele.data()) ? modele + "/" : "/tmp/";
-    }
-    ~Atelier()
-    {
-        std::error_code ignore;
-        std::filesystem::remove_all(dossier, ignore);
-    }
-
-    // The plain file of a kind, made once.
-    std::string Clair(Donnees quoi)
-    {
-        const std::string nom = dossier + (quoi == Aleatoires ? "aleatoire" : "texte");
-        if (std::filesystem::exists(nom))
-            return nom;
-        std::vector<char> octets(Taille);
-        if (quoi == Aleatoires) {
-            for (char& o : octets)
-                o = static_cast<char>(Aleatoire(256));
-        } else {
-            static const char* const mots[] = {"le ", "chiffre ", "de ", "la ", "grille ", "change ", "après ",
-                                               "chaque ", "octet, ", "et ", "le ", "fichier ", "reste ", "lisible.\n"};
-            std::size_t i = 0;
-            while (i < Taille)
-                for (const char* c = mots[Aleatoire(14)]; *c && i < Taille; ++c)
-                    octets[i++] = *c;
-        }
-        std::ofstream(nom, std::ios::binary).write(octets.data(), static_cast<std::streamsize>(octets.size()));
-        return nom;
-    }
-
-    // Its cipher file and the set it starts from, made once.
-    std::string Chiffre(Donnees quoi)
-    {
-        const std::string nom = Clair(quoi) + ".KRV";
-        if (!std::filesystem::exists(nom)) {
-            TKRVChiffre moteur;
-            moteur.Sauver(dossier, quoi == Aleatoires ? "aleatoire" : "texte");
-            moteur.ChiffrerFichier(Clair(quoi), nom);
-        }
-        return nom;
-    }
-
-    std::string dossier;
-};
+using namespace banc;
 
 // The kernel of a benchmark's third argument; false (and the benchmark
 // skipped) when this processor does not run it.
@@ -83,12 +31,6 @@ bool ChoisirNoyau(benchmark::State& etat, TNoyau& noyau)
         return true;
     etat.SkipWithError("noyau absent de ce processeur");
     return false;
-}
-
-Atelier& LAtelier()
-{
-    static Atelier atelier;
-    return atelier;
 }
 
 void Chiffrement(benchmark::State& etat)
@@ -119,7 +61,7 @@ void Dechiffrement(benchmark::State& etat)
         TKRVDechiffre moteur;
         moteur.Securise = etat.range(1) != 0;
         moteur.Noyau = noyau;
-        moteur.Charger(LAtelier().dossier, quoi == Aleatoires ? "aleatoire" : "texte");
+        moteur.Charger(LAtelier().dossier, NomJeu(quoi));
         etat.ResumeTiming();
         moteur.DechiffrerFichier(chiffre, "/dev/null");
     }

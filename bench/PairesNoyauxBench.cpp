@@ -1,0 +1,181 @@
+// Two ways of running the engines' hot loops (a kernel, secure mode on or
+// off) timed in turn, chunk by chunk, on the same 16 MiB: the ratio of their
+// times. On a shared machine the speed of a whole run moves by a quarter or
+// more from one second to the next, so that whole runs timed in turn give
+// ratios that move as much. Chunks of a few milliseconds, each side first
+// in every other one, meet the same moments of the machine, and the ratio
+// then holds within a few percent.
+//   noxkrv_bench --benchmark_filter=Paires --benchmark_counters_tabular=true
+// temps_A_sur_B is A's time over B's: for "avx512/portable" how many times
+// faster the vector kernel runs, for "securise/normal" what secure mode
+// costs on the vector kernel.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Atelier.hpp"
+#include "grid/KRVGrille.hpp"
+#include "noyau/Noyau.hpp"
+
+namespace noxkrv {
+namespace {
+
+using namespace banc;
+using Horloge = std::chrono::steady_clock;
+
+// As the engines cut their streams: a chunk of plain bytes, or of cipher.
+constexpr std::size_t TailleMorceau = 256 * 1024;
+constexpr std::size_t TailleFenetre = 4;
+
+struct Cote {
+    TNoyau Noyau;
+    bool Securise;
+};
+
+struct Comparaison {
+    const char* Nom;
+    Cote A, B;
+};
+
+constexpr Comparaison Comparaisons[] = {
+    {"avx512/portable", {TNoyau::Portable, false}, {TNoyau::Avx512, false}},
+    {"securise/normal", {TNoyau::Avx512, true}, {TNoyau::Avx512, false}},
+};
+
+std::vector<std::uint8_t> LireFichier(const std::string& nom)
+{
+    std::ifstream flux(nom, std::ios::binary);
+    return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+// The comparison of a benchmark's first argument; false, and the benchmark
+// skipped, when this processor lacks one of its kernels.
+bool Preparer(benchmark::State& etat, const Comparaison*& comparaison)
+{
+    comparaison = &Comparaisons[etat.range(0)];
+    etat.SetLabel(comparaison->Nom);
+    if (NoyauDisponible(comparaison->A.Noyau) && NoyauDisponible(comparaison->B.Noyau))
+        return true;
+    etat.SkipWithError("noyau absent de ce processeur");
+    return false;
+}
+
+// Both sides start from the set of the data's cipher.
+void Charger(TKRVGrille (&grilles)[2], const Comparaison& comparaison, Donnees quoi)
+{
+    const Cote cotes[2] = {comparaison.A, comparaison.B};
+    for (int c = 0; c < 2; ++c) {
+        grilles[c].Charger(LAtelier().dossier, NomJeu(quoi));
+        grilles[c].Securise = cotes[c].Securise;
+    }
+}
+
+std::array<const TFonctionsNoyau*, 2> Fonctions(const Comparaison& comparaison)
+{
+    return {&FonctionsNoyau(comparaison.A.Noyau), &FonctionsNoyau(comparaison.B.Noyau)};
+}
+
+// Runs the two sides on one chunk, each first in every other chunk, and
+// adds each one's time to its total.
+template <class Morceau>
+void EnAlternance(std::size_t k, double (&temps)[2], Morceau morceau)
+{
+    for (std::size_t j = 0; j < 2; ++j) {
+        const int c = static_cast<int>((k + j) % 2);
+        const auto debut = Horloge::now();
+        morceau(c);
+        temps[c] += std::chrono::duration<double>(Horloge::now() - debut).count();
+    }
+}
+
+void Rapporter(benchmark::State& etat, const double (&temps)[2])
+{
+    const double mio = static_cast<double>(etat.iterations() * Taille) / (1 << 20);
+    etat.counters["A_Mio_s"] = mio / temps[0];
+    etat.counters["B_Mio_s"] = mio / temps[1];
+    etat.counters["temps_A_sur_B"] = temps[0] / temps[1];
+}
+
+void PairesChiffrement(benchmark::State& etat)
+{
+    const Comparaison* comparaison = nullptr;
+    if (!Preparer(etat, comparaison))
+        return;
+    const auto quoi = static_cast<Donnees>(etat.range(1));
+    const std::vector<std::uint8_t> clair = LireFichier(LAtelier().Clair(quoi));
+    LAtelier().Chiffre(quoi); // the set
+    const auto fonctions = Fonctions(*comparaison);
+    std::vector<std::uint8_t> sortie(4 * TailleMorceau);
+    double temps[2] = {0, 0};
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        TKRVGrille grilles[2];
+        Charger(grilles, *comparaison, quoi);
+        etat.ResumeTiming();
+        for (std::size_t debut = 0, k = 0; debut < clair.size(); debut += TailleMorceau, ++k) {
+            const std::size_t n = std::min(TailleMorceau, clair.size() - debut);
+            EnAlternance(k, temps, [&](int c) {
+                std::uint8_t* fin = sortie.data();
+                fonctions[c]->Chiffrer(grilles[c], clair.data() + debut, n, fin);
+                benchmark::DoNotOptimize(fin);
+            });
+        }
+    }
+    Rapporter(etat, temps);
+}
+
+void PairesDechiffrement(benchmark::State& etat)
+{
+    const Comparaison* comparaison = nullptr;
+    if (!Preparer(etat, comparaison))
+        return;
+    const auto quoi = static_cast<Donnees>(etat.range(1));
+    std::vector<std::uint8_t> chiffre = LireFichier(LAtelier().Chiffre(quoi));
+    const std::size_t taille = chiffre.size();
+    chiffre.resize(taille + TailleFenetre, 0); // the zeros behind the last block
+    const auto fonctions = Fonctions(*comparaison);
+    std::vector<std::uint8_t> clairs(TailleMorceau); // a block gives one plain byte
+    double temps[2] = {0, 0};
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        TKRVGrille grilles[2];
+        Charger(grilles, *comparaison, quoi);
+        etat.ResumeTiming();
+        std::size_t debuts[2] = {0, 0};
+        for (std::size_t k = 0;; ++k) {
+            // Both sides decode the same blocks, so they stand at the same byte.
+            const bool dernier = taille - debuts[0] <= TailleMorceau;
+            const std::size_t fin = dernier ? taille : debuts[0] + TailleMorceau;
+            EnAlternance(k, temps, [&](int c) {
+                std::size_t decodes = 0;
+                fonctions[c]->Dechiffrer(grilles[c], chiffre.data(), debuts[c], fin, dernier, clairs.data(), decodes);
+                benchmark::DoNotOptimize(clairs.data());
+            });
+            if (dernier)
+                break;
+        }
+    }
+    Rapporter(etat, temps);
+}
+
+BENCHMARK(PairesChiffrement)
+    ->ArgsProduct({{0, 1}, {Aleatoires, Texte}})
+    ->ArgNames({"paire", "texte"})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PairesDechiffrement)
+    ->ArgsProduct({{0, 1}, {Aleatoires, Texte}})
+    ->ArgNames({"paire", "texte"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace noxkrv
