@@ -64,32 +64,41 @@ inline int PremierAutreCote(const CurseurTirages& tirages, std::uint32_t x)
 #endif
 }
 
+// Kind 3's row, its draws taken: x (drawn already), the second offsets
+// up to the first on the other side, and the direction s.
+[[gnu::always_inline]] inline unsigned TirerDoubleEncadre(CurseurTirages& tirages, std::uint32_t x)
+{
+    const int j = PremierAutreCote(tirages, x);
+    if (j == 4) [[unlikely]]
+        return FinirDoubleEncadre(tirages, x);
+    const unsigned ligne = TableBlocs.Premiere[3] + (x % 4) * 8 + (tirages.Devant(2 + j) % 4) * 2
+                           + tirages.Devant(3 + j) % 2;
+    tirages.Prendre(j + 4);
+    return ligne;
+}
+
 // Takes the draws of one block, kind first, in the builders' order, and
-// gives its row. The draws are read ahead and the number taken is worked
-// out, so that no branch depends on the drawn values: kinds 0, 1 and 2 take
-// x and y, kind 4 takes x, and kind 3 takes x, then second offsets until
-// one lies on the other side of the plain's cell (offsets 1, 2 | 14, 15),
-// then its direction s. Only a kind 3 that needs more than four second
-// offsets leaves this path.
-// Inlined into its loops, for the same reason.
+// gives its row: kinds 0, 1 and 2 take x and y, kind 4 takes x, and kind 3
+// takes x, then second offsets until one lies on the other side of the
+// plain's cell (offsets 1, 2 | 14, 15), then its direction s. The draws are
+// read ahead, so that the number taken is worked out rather than looped
+// for. Kind 3, one block in five, has a branch of its own: its side test
+// and row cost more than the other kinds' work, and when every block
+// worked them out beside its own (the two chosen by masks, without a
+// branch) the draws took 18 % longer than with the branch, its missed
+// predictions included. Only a kind 3 that needs more than four second
+// offsets draws one at a time. Inlined into its loops, as the kind 3 path
+// is, so that the cursor stays in registers.
 [[gnu::always_inline]] inline TTirageBloc TirerBloc(CurseurTirages& tirages)
 {
     const TTableBlocs& t = TableBlocs;
     const std::uint32_t x = tirages.Devant(1);
     const unsigned genre = Reste(tirages.Devant(0), InverseCinq, 5);
-    unsigned ligne = t.Premiere[genre] + Reste(x, t.Inverse1[genre], t.Borne1[genre]) * t.Pas[genre]
-                     + Reste(tirages.Devant(2), t.Inverse2[genre], t.Borne2[genre]);
-    unsigned pris = 3 - (genre == 4);
-    const int j = PremierAutreCote(tirages, x);
-    const unsigned ligneDouble = t.Premiere[3] + (x % 4) * 8 + (tirages.Devant(2 + j) % 4) * 2 + tirages.Devant(3 + j) % 2;
-    // The choice by masks: a conditional the compiler would make a branch,
-    // missed on one block in five.
-    const unsigned doubleEncadre = 0u - static_cast<unsigned>(genre == 3);
-    ligne = (ligneDouble & doubleEncadre) | (ligne & ~doubleEncadre);
-    pris = ((static_cast<unsigned>(j) + 4) & doubleEncadre) | (pris & ~doubleEncadre);
-    if ((doubleEncadre & (j == 4)) != 0) [[unlikely]]
-        return {genre, FinirDoubleEncadre(tirages, x)};
-    tirages.Prendre(static_cast<int>(pris));
+    if (genre == 3) [[unlikely]]
+        return {genre, TirerDoubleEncadre(tirages, x)};
+    const unsigned ligne = t.Premiere[genre] + Reste(x, t.Inverse1[genre], t.Borne1[genre]) * t.Pas[genre]
+                           + Reste(tirages.Devant(2), t.Inverse2[genre], t.Borne2[genre]);
+    tirages.Prendre(static_cast<int>(3 - (genre == 4)));
     return {genre, ligne};
 }
 
