@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Atelier.hpp"
@@ -77,7 +78,10 @@ void Charger(TKRVGrille (&grilles)[2], const Comparaison& comparaison, Donnees q
     }
 }
 
-std::array<const TFonctionsNoyau*, 2> Fonctions(const Comparaison& comparaison)
+// The two sides' kernels.
+using Fonctions2 = std::array<const TFonctionsNoyau*, 2>;
+
+Fonctions2 Fonctions(const Comparaison& comparaison)
 {
     return {&FonctionsNoyau(comparaison.A.Noyau), &FonctionsNoyau(comparaison.B.Noyau)};
 }
@@ -103,66 +107,72 @@ void Rapporter(benchmark::State& etat, const double (&temps)[2])
     etat.counters["temps_A_sur_B"] = temps[0] / temps[1];
 }
 
-void PairesChiffrement(benchmark::State& etat)
+// The frame of both benchmarks: the comparison and its data, then, at each
+// iteration, both sides' grids loaded afresh (untimed) and one pass over
+// the data. `Apprets(quoi)` reads the data of that kind and gives the pass,
+// called as passe(grilles, fonctions, temps).
+template <class Apprets>
+void MesurerEnPaires(benchmark::State& etat, Apprets apprets)
 {
     const Comparaison* comparaison = nullptr;
     if (!Preparer(etat, comparaison))
         return;
     const auto quoi = static_cast<Donnees>(etat.range(1));
-    const std::vector<std::uint8_t> clair = LireFichier(LAtelier().Clair(quoi));
-    LAtelier().Chiffre(quoi); // the set
-    const auto fonctions = Fonctions(*comparaison);
-    std::vector<std::uint8_t> sortie(4 * TailleMorceau);
+    auto passe = apprets(quoi);
+    const Fonctions2 fonctions = Fonctions(*comparaison);
     double temps[2] = {0, 0};
     for (auto _ : etat) {
         etat.PauseTiming();
         TKRVGrille grilles[2];
         Charger(grilles, *comparaison, quoi);
         etat.ResumeTiming();
-        for (std::size_t debut = 0, k = 0; debut < clair.size(); debut += TailleMorceau, ++k) {
-            const std::size_t n = std::min(TailleMorceau, clair.size() - debut);
-            EnAlternance(k, temps, [&](int c) {
-                std::uint8_t* fin = sortie.data();
-                fonctions[c]->Chiffrer(grilles[c], clair.data() + debut, n, fin);
-                benchmark::DoNotOptimize(fin);
-            });
-        }
+        passe(grilles, fonctions, temps);
     }
     Rapporter(etat, temps);
 }
 
+void PairesChiffrement(benchmark::State& etat)
+{
+    MesurerEnPaires(etat, [](Donnees quoi) {
+        LAtelier().Chiffre(quoi); // the set
+        return [clair = LireFichier(LAtelier().Clair(quoi)), sortie = std::vector<std::uint8_t>(4 * TailleMorceau)](
+                   TKRVGrille(&grilles)[2], const Fonctions2& fonctions, double(&temps)[2]) mutable {
+            for (std::size_t debut = 0, k = 0; debut < clair.size(); debut += TailleMorceau, ++k) {
+                const std::size_t n = std::min(TailleMorceau, clair.size() - debut);
+                EnAlternance(k, temps, [&](int c) {
+                    std::uint8_t* fin = sortie.data();
+                    fonctions[c]->Chiffrer(grilles[c], clair.data() + debut, n, fin);
+                    benchmark::DoNotOptimize(fin);
+                });
+            }
+        };
+    });
+}
+
 void PairesDechiffrement(benchmark::State& etat)
 {
-    const Comparaison* comparaison = nullptr;
-    if (!Preparer(etat, comparaison))
-        return;
-    const auto quoi = static_cast<Donnees>(etat.range(1));
-    std::vector<std::uint8_t> chiffre = LireFichier(LAtelier().Chiffre(quoi));
-    const std::size_t taille = chiffre.size();
-    chiffre.resize(taille + TailleFenetre, 0); // the zeros behind the last block
-    const auto fonctions = Fonctions(*comparaison);
-    std::vector<std::uint8_t> clairs(TailleMorceau); // a block gives one plain byte
-    double temps[2] = {0, 0};
-    for (auto _ : etat) {
-        etat.PauseTiming();
-        TKRVGrille grilles[2];
-        Charger(grilles, *comparaison, quoi);
-        etat.ResumeTiming();
-        std::size_t debuts[2] = {0, 0};
-        for (std::size_t k = 0;; ++k) {
-            // Both sides decode the same blocks, so they stand at the same byte.
-            const bool dernier = taille - debuts[0] <= TailleMorceau;
-            const std::size_t fin = dernier ? taille : debuts[0] + TailleMorceau;
-            EnAlternance(k, temps, [&](int c) {
-                std::size_t decodes = 0;
-                fonctions[c]->Dechiffrer(grilles[c], chiffre.data(), debuts[c], fin, dernier, clairs.data(), decodes);
-                benchmark::DoNotOptimize(clairs.data());
-            });
-            if (dernier)
-                break;
-        }
-    }
-    Rapporter(etat, temps);
+    MesurerEnPaires(etat, [](Donnees quoi) {
+        std::vector<std::uint8_t> chiffre = LireFichier(LAtelier().Chiffre(quoi));
+        const std::size_t taille = chiffre.size();
+        chiffre.resize(taille + TailleFenetre, 0); // the zeros behind the last block
+        return [chiffre = std::move(chiffre), taille, clairs = std::vector<std::uint8_t>(TailleMorceau)](
+                   TKRVGrille(&grilles)[2], const Fonctions2& fonctions, double(&temps)[2]) mutable {
+            std::size_t debuts[2] = {0, 0};
+            for (std::size_t k = 0;; ++k) {
+                // Both sides decode the same blocks, so they stand at the same byte.
+                const bool dernier = taille - debuts[0] <= TailleMorceau;
+                const std::size_t fin = dernier ? taille : debuts[0] + TailleMorceau;
+                EnAlternance(k, temps, [&](int c) {
+                    std::size_t decodes = 0; // a block gives one plain byte: a chunk's fit in clairs
+                    fonctions[c]->Dechiffrer(grilles[c], chiffre.data(), debuts[c], fin, dernier, clairs.data(),
+                                             decodes);
+                    benchmark::DoNotOptimize(clairs.data());
+                });
+                if (dernier)
+                    return;
+            }
+        };
+    });
 }
 
 BENCHMARK(PairesChiffrement)

@@ -1,10 +1,11 @@
 #pragma once
 // The hot path of the block encoder, shared by every kernel (see noyau/): the
 // same draws, in the same order, and the same cells as the five builders of
-// TKRVChiffre, with no branch on the drawn kind. Each possible outcome of a
-// kind's draws is one row of a table, made once from the builders' own
-// offsets, that gives the block's four cells relative to the plain byte's
-// cell; a block is then a few additions on that cell's position.
+// TKRVChiffre, the cells with no branch on the drawn kind. Each possible
+// outcome of a kind's draws is one row of a table, made once from the
+// builders' own offsets, that gives the block's four cells relative to the
+// plain byte's cell; a block is then a few additions on that cell's
+// position.
 //
 // A grid view `Grille` lends what it holds in registers as a value of type
 // Grille::Etat for a slice of steps (Ouvrir) and takes it back after

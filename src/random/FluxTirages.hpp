@@ -9,7 +9,7 @@
 //   the blocks it runs alongside their work.
 // - The draws ahead can be read before they are taken (Devant), so that a
 //   block's draws are read at once and its number of draws worked out
-//   without a branch. The current batch and the next one sit back to back in
+//   rather than looped for. The current batch and the next one sit back to back in
 //   one buffer, the next one first: draw j ahead is one load, even across
 //   the end of the batch.
 //
