@@ -10,11 +10,11 @@
 // A grid view `Grille` lends what it holds in registers as a value of type
 // Grille::Etat for a slice of steps (Ouvrir) and takes it back after
 // (Fermer): a local of the loop, which the compiler keeps in registers. On
-// that state it gives Position(etat, valeur), Cellules4(etat, positions,
-// sortie), the cells at four positions (lane i of the word: bits 8i to
-// 8i + 7) written as four bytes, and Evoluer(etat, valeur, position), the
-// step of the plain byte that sits at that position; a step that fails
-// hands the state back itself. Everything here has internal linkage, so
+// that state it gives Position(etat, valeur), CellulesBloc(etat, forme,
+// position, sortie), the four cells of the block of shape `forme` about
+// that position (see PositionsBloc) written as four bytes, and
+// Evoluer(etat, valeur, position), the step of the plain byte that sits at
+// that position; a step that fails hands the state back itself. Everything here has internal linkage, so
 // that a kernel compiled for other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
@@ -52,17 +52,15 @@ struct TTableBlocs {
 
 extern const TTableBlocs TableBlocs;
 
-// Writes the four lanes of the block of the plain byte at `position`.
-template <class Grille>
-static inline void PoserBloc(const Grille& grille, const typename Grille::Etat& etat, const TFormeBloc& forme,
-                             unsigned position, std::uint8_t* sortie)
+// The positions of the four lanes of the block of the plain byte at
+// `position`, as byte lanes of a word (lane i: bits 8i to 8i + 7): four
+// byte-wise additions in one word, each without carry into the next lane,
+// position + d modulo 256 in every lane, kept under the lane's mask.
+static inline std::uint32_t PositionsBloc(const TFormeBloc& forme, unsigned position)
 {
-    // Four byte-wise additions in one word, each without carry into the next
-    // lane: position + d modulo 256 in every lane.
     const std::uint32_t p = position * 0x01010101u;
     const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu)) ^ ((p ^ forme.Decalages) & 0x80808080u);
-    const std::uint32_t cellules = (p & ~forme.Masques) | (somme & forme.Masques);
-    grille.Cellules4(etat, cellules, sortie);
+    return (p & ~forme.Masques) | (somme & forme.Masques);
 }
 
 // Encodes n plain bytes: the block of each, then the grid's step. `sortie`
@@ -100,7 +98,7 @@ static inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, s
                 const unsigned position = grille.Position(etat, octet);
                 positionTrouvee = true;
                 const TBlocTire bloc = blocs[i];
-                PoserBloc(grille, etat, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, fin.sortie);
+                grille.CellulesBloc(etat, TableBlocs.Formes[bloc & ((1u << BitsLigne) - 1)], position, fin.sortie);
                 grille.Evoluer(etat, octet, position);
                 fin.sortie += bloc >> BitsLigne;
             }

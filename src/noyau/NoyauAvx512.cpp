@@ -384,9 +384,18 @@ public:
         const unsigned colonne = static_cast<unsigned>(__builtin_ctzll(m0 | m1 | m2 | m3));
         return colonne + 64u * ((m1 | m3) != 0) + 128u * ((m2 | m3) != 0);
     }
-    static void Cellules4(const Etat& etat, std::uint32_t positions, std::uint8_t* sortie)
+    // PositionsBloc in vector lanes: a byte-wise addition has no carry
+    // between lanes, and the choice under the mask is one ternary-logic
+    // operation, so the position reaches the lookup's index through three
+    // operations instead of the word's eight and its move to a vector.
+    static void CellulesBloc(const Etat& etat, const codage::TFormeBloc& forme, unsigned position, std::uint8_t* sortie)
     {
-        const std::uint32_t cellules = Mot(Chercher(etat.Cases, Index(positions)));
+        const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
+        const __m512i decalages = _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(forme.Decalages)));
+        const __m512i masques = _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(forme.Masques)));
+        // masques ? p + decalages : p, bit by bit
+        const __m512i index = _mm512_ternarylogic_epi32(masques, _mm512_add_epi8(p, decalages), p, 0xCA);
+        const std::uint32_t cellules = Mot(Chercher(etat.Cases, index));
         std::memcpy(sortie, &cellules, 4); // lane i is byte i: x86 is little-endian
     }
 

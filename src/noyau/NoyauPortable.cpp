@@ -39,10 +39,10 @@ struct GrillePortable {
             positions[i] = Position(valeurs[i]);
     }
     std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
-    // The cells at the four positions in the lanes of `positions` (lane i:
-    // bits 8i to 8i + 7), written to sortie[0..3].
-    void Cellules4(Etat, std::uint32_t positions, std::uint8_t* sortie) const
+    // The block's four cells, written to sortie[0..3].
+    void CellulesBloc(Etat, const codage::TFormeBloc& forme, unsigned position, std::uint8_t* sortie) const
     {
+        const std::uint32_t positions = codage::PositionsBloc(forme, position);
         for (unsigned i = 0; i < 4; ++i)
             sortie[i] = Cellule((positions >> (8 * i)) & 0xFFu);
     }
