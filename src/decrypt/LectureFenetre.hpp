@@ -140,33 +140,40 @@ static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets,
                                      bool dernier, std::uint8_t* clairs, std::size_t& decodes)
 {
     const TTablesFenetre& t = TablesFenetre();
-    // Counters in registers, handed back on every way out.
-    struct Compteurs {
+    // Where the loop stands, as two pointers handed back as counts on every
+    // way out. Pointers, not counts: with counts and their bases the loop
+    // had more values to hold than there are registers, and the window's
+    // start, on the chain from one block to the next, went through memory.
+    struct Curseurs {
         std::size_t& Debut;
         std::size_t& Decodes;
-        std::size_t debut, decodes;
-        ~Compteurs()
+        const std::uint8_t* const octets;
+        std::uint8_t* const clairs;
+        const std::uint8_t* fenetre;
+        std::uint8_t* sortie;
+        ~Curseurs()
         {
-            Debut = debut;
-            Decodes = decodes;
+            Debut = static_cast<std::size_t>(fenetre - octets);
+            Decodes = static_cast<std::size_t>(sortie - clairs);
         }
-    } n {debut, decodes, debut, decodes};
+    } c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
+    const std::uint8_t* const bout = octets + fin;
     if (!dernier) {
         // Four bytes or more ahead: every block lies within them.
-        while (fin - n.debut >= 4) {
+        while (bout - c.fenetre >= 4) {
             std::uint8_t longueur = 0;
-            clairs[n.decodes++] = DecoderFenetre(grille, t, octets + n.debut, longueur);
-            n.debut += longueur;
+            *c.sortie++ = DecoderFenetre(grille, t, c.fenetre, longueur);
+            c.fenetre += longueur;
         }
         return;
     }
-    while (n.debut < fin) {
+    while (c.fenetre < bout) {
         std::uint8_t longueur = 0;
-        const std::uint8_t clair = DecoderFenetre(grille, t, octets + n.debut, longueur);
-        if (longueur > fin - n.debut)
+        const std::uint8_t clair = DecoderFenetre(grille, t, c.fenetre, longueur);
+        if (longueur > bout - c.fenetre)
             ErreurTronque();
-        clairs[n.decodes++] = clair;
-        n.debut += longueur;
+        *c.sortie++ = clair;
+        c.fenetre += longueur;
     }
 }
 
