@@ -14,8 +14,9 @@
 // position, sortie), the four cells of the block of shape `forme` about
 // that position (see PositionsBloc) written as four bytes, and
 // Evoluer(etat, valeur, position), the step of the plain byte that sits at
-// that position; a step that fails hands the state back itself. Everything here has internal linkage, so
-// that a kernel compiled for other instructions keeps its copy to itself.
+// that position; a step that fails hands the state back itself.
+// Everything here has internal linkage, so that a kernel compiled for
+// other instructions keeps its copy to itself.
 #include <cstddef>
 #include <cstdint>
 

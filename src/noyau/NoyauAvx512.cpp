@@ -393,7 +393,8 @@ public:
         const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
         const __m512i decalages = _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(forme.Decalages)));
         const __m512i masques = _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(forme.Masques)));
-        // masques ? p + decalages : p, bit by bit
+        // masques ? p + decalages : p, bit by bit; only the first four
+        // lanes are set, and only their lookups are kept
         const __m512i index = _mm512_ternarylogic_epi32(masques, _mm512_add_epi8(p, decalages), p, 0xCA);
         const std::uint32_t cellules = Mot(Chercher(etat.Cases, index));
         std::memcpy(sortie, &cellules, 4); // lane i is byte i: x86 is little-endian
