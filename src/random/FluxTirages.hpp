@@ -9,9 +9,9 @@
 //   the blocks it runs alongside their work.
 // - The draws ahead can be read before they are taken (Devant), so that a
 //   block's draws are read at once and its number of draws worked out
-//   rather than looped for. The current batch and the next one sit back to back in
-//   one buffer, the next one first: draw j ahead is one load, even across
-//   the end of the batch.
+//   rather than looped for. The current batch and the next one sit back to
+//   back in one buffer, the next one first: draw j ahead is one load, even
+//   across the end of the batch.
 //
 // The stream (FluxTirages) holds the buffers; a loop reads them through a
 // cursor (CurseurTirages), a small local that holds where the stream
