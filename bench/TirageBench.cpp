@@ -4,7 +4,7 @@
 // sets the encoder's pace.
 #include <benchmark/benchmark.h>
 
-#include "encrypt/TirageBlocs.hpp"
+#include "noyau/TirageBlocs.hpp"
 #include "random/KRVTools.hpp"
 
 namespace noxkrv {

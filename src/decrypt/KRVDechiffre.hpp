@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/Geometrie.hpp"
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
 #include "platform/Progression.hpp"
@@ -14,14 +15,6 @@
 #include "random/KRVTools.hpp"
 
 namespace noxkrv {
-
-// The rows and columns of the four window bytes, as Coordonnees gives them.
-struct TCoordonnees {
-    std::uint8_t Lignes[4];
-    std::uint8_t Colonnes[4];
-};
-
-enum class TAxe { Lignes, Colonnes };
 
 class TKRVDechiffre : public TKRVGrille {
 public:
@@ -38,23 +31,9 @@ public:
     void DechiffrerFlux(FichierLecture& source, FichierEcriture& destination);
 
     // Recognises the block at the front of a window of at most four bytes
-    // (zeros beyond its length), steps the grid and returns the plain byte.
+    // (zeros beyond its length) by the recognisers of grid/Geometrie.hpp,
+    // steps the grid and returns the plain byte.
     std::uint8_t DechiffrerBloc(const TBlocChiffre& fenetre, std::uint8_t& longueur);
-
-    // The recognisers, tried in this order: EstCroix, EstEncadre, EstSuite,
-    // EstDoubleCroix, EstDoubleEncadre. Each says whether the cells have the
-    // geometry of its kind, and where the plain byte's cell is.
-    static bool EstCroix(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
-    static bool EstEncadre(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
-    static bool EstSuite(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
-    static bool EstDoubleCroix(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
-    static bool EstDoubleEncadre(TCoordonnees co, std::uint8_t& ligne, std::uint8_t& colonne);
-
-    // The circular distance of two line indices, 0 to 8.
-    static std::uint8_t Distance(std::uint8_t a, std::uint8_t b);
-
-    // The spread of the four rows or columns about their circular centre.
-    static std::uint8_t Etalement(TCoordonnees co, TAxe axe, std::uint8_t& centre);
 
     // Told once per chunk of input read; may be empty.
     Progression SurProgression;

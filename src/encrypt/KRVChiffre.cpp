@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "grid/Geometrie.hpp"
+
 namespace noxkrv {
 namespace {
 
@@ -15,15 +17,6 @@ void Remplir(TBlocChiffre& bloc, const std::uint8_t (&cellules)[N])
 {
     bloc.resize(N);
     std::memcpy(bloc.data(), cellules, N);
-}
-
-// The offsets of DoubleEncadre: the two cells after the plain's cell, then
-// the two before it. An offset's partner is its neighbour on the same side.
-constexpr std::uint8_t DecalagesEncadre[4] = {1, 2, 14, 15};
-
-std::uint8_t PartenaireDecalage(std::uint8_t decalage)
-{
-    return (decalage == 1 || decalage == 14) ? decalage + 1 : decalage - 1;
 }
 
 } // namespace
@@ -111,6 +104,7 @@ void TKRVChiffre::ChiffrerEncadre(std::uint8_t octet, TBlocChiffre& bloc)
 
 void TKRVChiffre::ChiffrerDoubleEncadre(std::uint8_t octet, TBlocChiffre& bloc)
 {
+    using geometrie::DecalagesEncadre, geometrie::PartenaireDecalage;
     const auto [r, c] = LigneColonneDe(octet);
     std::uint8_t p[4];
     p[0] = DecalagesEncadre[Aleatoire(4)];

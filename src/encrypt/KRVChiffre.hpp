@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/Geometrie.hpp"
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
 #include "platform/Progression.hpp"
@@ -85,13 +86,13 @@ private:
     LigneColonne LigneColonneDe(std::uint8_t octet) const
     {
         const std::uint16_t p = Position(octet);
-        return {p / 16u, p % 16u};
+        return {geometrie::LigneDe(p), geometrie::ColonneDe(p)};
     }
 
     // The value at (ligne, colonne), both taken modulo 16: every line wraps.
     std::uint8_t CelluleCirculaire(unsigned ligne, unsigned colonne) const
     {
-        return Cellule(static_cast<std::uint8_t>(ligne & 15u), static_cast<std::uint8_t>(colonne & 15u));
+        return Cases()[geometrie::PositionCirculaire(ligne, colonne)];
     }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/Geometrie.hpp"
 #include "grid/KRVEchange.hpp"
 #include "grid/KRVPermutations.hpp"
 
@@ -48,15 +49,10 @@ public:
         return cases_[ligne * 16 + colonne];
     }
 
-    // Position of the k-th cell of a segment, in 8-bit arithmetic, so that
-    // any bytes a loaded schedule holds stay inside the grid.
+    // Position of the k-th cell of a segment (see geometrie::IndexSegment).
     static std::uint8_t IndexSegment(const TSegment& segment, std::uint8_t k)
     {
-        switch (segment.Sens) {
-        case 0: return static_cast<std::uint8_t>(segment.Ligne * 16 + segment.Debut + k);
-        case 1: return static_cast<std::uint8_t>(static_cast<std::uint8_t>(segment.Debut + k) * 16 + segment.Ligne);
-        default: return 0;
-        }
+        return geometrie::IndexSegment(segment, k);
     }
 
     void Melanger();

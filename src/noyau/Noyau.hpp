@@ -1,9 +1,36 @@
 #pragma once
 // The kernels: the hot loops of both engines, compiled once per kind of
-// processor. Each kernel runs the same encoder and decoder code (see
-// encrypt/CodageBloc.hpp and decrypt/LectureFenetre.hpp) on its own view of
-// the grid, and gives results identical byte for byte to every other. An
-// engine picks one kernel when a run starts and keeps it to the end.
+// processor. Each kernel runs the same encoder and decoder code
+// (generique/Codage.hpp and generique/Lecture.hpp, compiled inside the
+// kernel's own namespace) on its own view of the grid, and gives results
+// identical byte for byte to every other. An engine picks one kernel when a
+// run starts and keeps it to the end.
+//
+//   noyau/
+//     Noyau.hpp, .cpp        the choice of a kernel (this file)
+//     generique/             the loops every kernel compiles for itself, and
+//                            Dependances.hpp, what they need, compiled once
+//     portable/, avx512/     each kernel: its view of the grid, and the
+//                            Debut.hpp/Fin.hpp pair that opens and closes its
+//                            namespace (and target region)
+//     TablesBlocs, TablesFenetre, TirageBlocs, TirageParallele
+//                            the loops' tables and the encoder's draws,
+//                            compiled once for any processor
+//
+// The state step has four forms, one per place where speed asks for its own;
+// each gives the grid the literal step gives, and the tests named hold it to
+// that:
+//
+//   form                          where                    run by               held equal by
+//   TKRVGrille::Evoluer           grid/KRVGrille.cpp       the literal engines, GrilleTest.StepMatchesTheLiteral-
+//                                                          the portable kernel  ModelOnAnyTables, fuzz_grille (both
+//                                                          on invalid grids     against tests/support/ModeleLitteral)
+//   TKRVGrille::EvoluerEnPosition grid/KRVGrille.hpp       the portable kernel  NoyauxTest.portable_* against the
+//                                                          on valid grids       literal engines, the fuzz targets
+//   VueChiffrement::Evoluer       noyau/avx512/Corps.hpp   the AVX-512 encoder  NoyauxTest.avx512_* against the
+//   (the grid in registers)                                                     literal engines; the fuzz targets
+//   GrilleEnRetard                noyau/avx512/Corps.hpp   the AVX-512 decoder  against the portable kernel
+//   (one step behind)
 #include <cstddef>
 #include <cstdint>
 #include <vector>

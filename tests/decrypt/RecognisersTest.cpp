@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "decrypt/KRVDechiffre.hpp"
+#include "grid/Geometrie.hpp"
 
 namespace noxkrv {
 namespace {
 
-using D = TKRVDechiffre;
+namespace D = geometrie;
 
 TEST(DistanceTest, IsTheCircularDistanceOnALineOfSixteen)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "grid/Geometrie.hpp"
 #include "grid/KRVGrille.hpp"
 
 namespace noxkrv::test {
@@ -41,14 +42,7 @@ struct ModeleLitteral {
                 return p;
         return -1;
     }
-    std::uint8_t Index(const TSegment& s, std::uint8_t k) const
-    {
-        if (s.Sens == 0)
-            return static_cast<std::uint8_t>((s.Ligne * 16 + s.Debut + k) % 256);
-        if (s.Sens == 1)
-            return static_cast<std::uint8_t>((((s.Debut + k) % 256) * 16 + s.Ligne) % 256);
-        return 0;
-    }
+    std::uint8_t Index(const TSegment& s, std::uint8_t k) const { return geometrie::IndexSegment(s, k); }
     // Only on a grid that holds v.
     void Evoluer(std::uint8_t v)
     {

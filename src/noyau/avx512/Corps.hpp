@@ -1,5 +1,9 @@
-// The AVX-512 kernel (with VBMI): the same encoder and decoder loops as the
-// portable kernel, on a grid held in registers for the length of a chunk.
+// The body of the AVX-512 kernel (with VBMI): the same encoder and decoder
+// loops as the portable kernel (generique/), on a grid held in registers for
+// the length of a chunk. Included inside the kernel's namespace by
+// NoyauAvx512.cpp, for the processor, and by the tests' build on emulated
+// instructions (tests/noyau/emule/), which runs this same code on any
+// processor; no #include here for that reason (see NoyauAvx512.cpp).
 //
 // What it computes. For a fixed schedule record, Permuter(v) is a fixed
 // permutation of the 256 positions: after it, cell i holds what cell
@@ -48,29 +52,6 @@
 //
 // The grid goes back to the engine's TKRVGrille when the chunk ends, on
 // every path, errors included, so that a caller never sees the registers.
-#include <immintrin.h>
-
-#include <cstring>
-#include <memory>
-#include <utility>
-
-#include "grid/KRVGrille.hpp"
-#include "noyau/Noyau.hpp"
-#include "platform/Exception.hpp"
-#include "random/IARand.hpp"
-#include "random/KRVTools.hpp"
-
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vbmi"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vbmi")
-#endif
-
-#include "decrypt/LectureFenetre.hpp"
-#include "encrypt/CodageBloc.hpp"
-
-namespace noxkrv::noyau_avx512 {
 namespace {
 
 // 0, 1, ... 255: the identity permutation, and the index of the identity grid.
@@ -160,8 +141,8 @@ void Preparer(TablesRecord& t, TablesCourtes& courtes, const TPermutation& recor
     std::uint8_t a[256], b[256];
     const unsigned n = record.Longueur;
     for (unsigned k = 0; k < n; ++k) {
-        a[k] = TKRVGrille::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
-        b[k] = TKRVGrille::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
+        a[k] = geometrie::IndexSegment(record.Segments[0], static_cast<std::uint8_t>(k));
+        b[k] = geometrie::IndexSegment(record.Segments[1], static_cast<std::uint8_t>(k));
     }
     std::memcpy(t.Directe, Rang, sizeof Rang);
     std::memcpy(t.Inverse, Rang, sizeof Rang);
@@ -294,8 +275,20 @@ inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
     return faux == 0;
 }
 
+// Secure mode's check failed (ToutesDistinctes): the grid goes back to the
+// engine as the step left it, and the literal check raises its exact message
+// on it.
+[[noreturn]] void GrilleInvalide(TKRVGrille& grille, const Quatre& cellules)
+{
+    alignas(64) std::uint8_t octets[256];
+    Ranger(cellules, octets);
+    grille.DefinirCases(octets, sizeof octets);
+    grille.Verifier(); // raises, with the lists of the literal check
+    throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+}
+
 // The encoder's view. Its blocks are drawn on another thread (see
-// encrypt/TirageParallele.hpp), so this loop has only the grid's work, and
+// noyau/TirageParallele.hpp), so this loop has only the grid's work, and
 // everything it reads comes from registers: the plain's position from
 // comparing its value with the 256 cells, the block's cells and the
 // partner's value w from lookups in the grid's registers, with no store of
@@ -451,14 +444,14 @@ private:
             positions.R[j] = Chercher(inverse, Echanger(positions.R[j], versP, versQ));
     }
 
+    // The state stays this view's, so that its destructor hands back the
+    // grid as the failing step left it.
     void Verifier(const Etat& etat)
     {
         if (ToutesDistinctes(etat.Cases, etat.Positions)) [[likely]]
             return;
         Fermer(etat);
-        Rendre();
-        grille_.Verifier(); // raises, with the lists of the literal check
-        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+        GrilleInvalide(grille_, etat.Cases);
     }
 
     // The value's tables, made again if its record or its partner changed.
@@ -495,13 +488,13 @@ template <bool Securise, bool ToutPret>
 void ChiffrerAvec(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     VueChiffrement<Securise, ToutPret> vue(grille);
-    codage::ChiffrerMorceau(vue, clairs, n, sortie);
+    ChiffrerMorceau(vue, clairs, n, sortie);
 }
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
     if (!grille.EstPermutation()) {
-        noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
+        noxkrv::noyau_portable::Fonctions.Chiffrer(grille, clairs, n, sortie);
         return;
     }
     const bool toutPret = n >= MorceauLong;
@@ -660,16 +653,12 @@ private:
         }
     }
 
-    // Every cell holds a distinct value when cells[positions[u]] = u for
-    // every u (ToutesDistinctes); were it ever not so, the literal check
-    // raises its exact message on the grid as the step left it.
     void Verifier()
     {
-        if (ToutesDistinctes(Charger(ecrit_->Cellules), Charger(ecrit_->Positions))) [[likely]]
+        const Quatre cellules = Charger(ecrit_->Cellules);
+        if (ToutesDistinctes(cellules, Charger(ecrit_->Positions))) [[likely]]
             return;
-        grille_.DefinirCases(ecrit_->Cellules, 256);
-        grille_.Verifier();
-        throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
+        GrilleInvalide(grille_, cellules);
     }
 
     const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
@@ -687,27 +676,19 @@ void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& deb
                 std::uint8_t* clairs, std::size_t& decodes)
 {
     if (!grille.EstPermutation()) {
-        noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
+        noxkrv::noyau_portable::Fonctions.Dechiffrer(grille, octets, debut, fin, dernier, clairs, decodes);
         return;
     }
     GrilleTableaux tableaux[2];
     if (grille.Securise) {
         GrilleEnRetard<true> vue(grille, tableaux);
-        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+        DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     } else {
         GrilleEnRetard<false> vue(grille, tableaux);
-        lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
+        DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes);
     }
 }
 
 } // namespace
 
 const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
-
-} // namespace noxkrv::noyau_avx512
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif

@@ -1,6 +1,9 @@
-#include "encrypt/CodageBloc.hpp"
+#include "noyau/TablesBlocs.hpp"
 
+#include <initializer_list>
 #include <limits>
+
+#include "grid/Geometrie.hpp"
 
 namespace noxkrv::codage {
 namespace {
@@ -11,10 +14,6 @@ struct Cellule {
     bool LeLongDeLaLigne;
     unsigned Decalage;
 };
-
-// The offsets of DoubleEncadre and their partners, as the builder has them.
-constexpr unsigned DecalagesEncadre[4] = {1, 2, 14, 15};
-constexpr unsigned Partenaire(unsigned d) { return (d == 1 || d == 14) ? d + 1 : d - 1; }
 
 TFormeBloc Forme(std::initializer_list<Cellule> cellules)
 {
@@ -70,8 +69,10 @@ TTableBlocs Construire()
     for (unsigned x = 0; x < 4; ++x)
         for (unsigned y = 0; y < 4; ++y)
             for (unsigned s = 0; s < 2; ++s) {
-                const unsigned p0 = DecalagesEncadre[x], p2 = DecalagesEncadre[y];
-                t.Formes[ligne++] = Forme({{s == 1, p0}, {s == 1, Partenaire(p0)}, {s == 1, p2}, {s == 1, Partenaire(p2)}});
+                using geometrie::DecalagesEncadre, geometrie::PartenaireDecalage;
+                const std::uint8_t p0 = DecalagesEncadre[x], p2 = DecalagesEncadre[y];
+                t.Formes[ligne++] = Forme({{s == 1, p0}, {s == 1, PartenaireDecalage(p0)},
+                                          {s == 1, p2}, {s == 1, PartenaireDecalage(p2)}});
             }
     genre(4, 2, 1, 1, 3);
     for (unsigned s = 0; s < 2; ++s)

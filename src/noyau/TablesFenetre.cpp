@@ -1,8 +1,9 @@
-#include "decrypt/LectureFenetre.hpp"
+#include "noyau/TablesFenetre.hpp"
 
 #include <memory>
 
-#include "decrypt/KRVDechiffre.hpp"
+#include "grid/Geometrie.hpp"
+#include "platform/Exception.hpp"
 
 namespace noxkrv::lecture {
 namespace {
@@ -27,21 +28,21 @@ std::unique_ptr<TTablesFenetre> Construire()
         const TCoordonnees co = Paire(cle);
         std::uint8_t ligne = 0, colonne = 0;
         unsigned drapeaux = 0;
-        if (TKRVDechiffre::EstCroix(co, ligne, colonne)) {
+        if (geometrie::EstCroix(co, ligne, colonne)) {
             drapeaux |= Croix;
             // (r0, c1): the first cell's row, so only the column moves.
             t->MilieuDecalage[cle] = colonne;
             t->MilieuMasque[cle] = 0x0Fu;
         }
-        if (TKRVDechiffre::EstEncadre(co, ligne, colonne)) {
+        if (geometrie::EstEncadre(co, ligne, colonne)) {
             drapeaux |= Encadre;
             // One of the two is 0: the middle lies on the pair's line.
             t->MilieuDecalage[cle] = static_cast<std::uint8_t>(ligne == 0 ? colonne : ligne * 16u);
             t->MilieuMasque[cle] = ligne == 0 ? 0x0Fu : 0xF0u;
         }
-        if (dl == 0 && TKRVDechiffre::Distance(0, dc) == 1)
+        if (dl == 0 && geometrie::Distance(0, dc) == 1)
             drapeaux |= PasLigne | PasLigneCroise;
-        if (dc == 0 && TKRVDechiffre::Distance(0, dl) == 1)
+        if (dc == 0 && geometrie::Distance(0, dl) == 1)
             drapeaux |= PasColonne | PasColonneCroise;
         if (dl == 0)
             drapeaux |= MemeLigne;
@@ -54,7 +55,7 @@ std::unique_ptr<TTablesFenetre> Construire()
         for (int i = 0; i < 4; ++i)
             co.Colonnes[i] = static_cast<std::uint8_t>((cle >> (4 * i)) & 15u);
         std::uint8_t centre = 0;
-        const bool quatre = TKRVDechiffre::Etalement(co, TAxe::Colonnes, centre) == 4;
+        const bool quatre = geometrie::Etalement(co, TAxe::Colonnes, centre) == 4;
         t->Etalements[cle] = static_cast<std::uint8_t>((centre & 15u) | (quatre ? 16u : 0u));
     }
     return t;

@@ -2,11 +2,12 @@
 // itself, for any processor. Its step is TKRVGrille::Evoluer, the literal
 // state step (value-to-position index, fixed-length swap loop), so it
 // follows every grid set, invalid ones included, exactly.
-#include "decrypt/LectureFenetre.hpp"
-#include "encrypt/CodageBloc.hpp"
-#include "noyau/Noyau.hpp"
+#include "noyau/generique/Dependances.hpp"
 
-namespace noxkrv::noyau_portable {
+#include "noyau/portable/Debut.hpp"
+#include "noyau/generique/Codage.hpp"
+#include "noyau/generique/Lecture.hpp"
+
 namespace {
 
 // On a grid that is a permutation (as every loaded set is) the view trusts
@@ -42,7 +43,7 @@ struct GrillePortable {
     // The block's four cells, written to sortie[0..3].
     void CellulesBloc(Etat, const codage::TFormeBloc& forme, unsigned position, std::uint8_t* sortie) const
     {
-        const std::uint32_t positions = codage::PositionsBloc(forme, position);
+        const std::uint32_t positions = PositionsBloc(forme, position);
         for (unsigned i = 0; i < 4; ++i)
             sortie[i] = Cellule((positions >> (8 * i)) & 0xFFu);
     }
@@ -72,17 +73,17 @@ void SurLaVue(TKRVGrille& grille, Boucle boucle)
 
 void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std::uint8_t*& sortie)
 {
-    SurLaVue(grille, [&](auto& vue) { codage::ChiffrerMorceau(vue, clairs, n, sortie); });
+    SurLaVue(grille, [&](auto& vue) { ChiffrerMorceau(vue, clairs, n, sortie); });
 }
 
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
                 std::uint8_t* clairs, std::size_t& decodes)
 {
-    SurLaVue(grille, [&](auto& vue) { lecture::DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes); });
+    SurLaVue(grille, [&](auto& vue) { DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes); });
 }
 
 } // namespace
 
 const TFonctionsNoyau Fonctions {Chiffrer, Dechiffrer};
 
-} // namespace noxkrv::noyau_portable
+#include "noyau/portable/Fin.hpp"

@@ -1,11 +1,11 @@
-#include "encrypt/TirageBlocs.hpp"
+#include "noyau/TirageBlocs.hpp"
 
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "encrypt/CodageBloc.hpp"
+#include "noyau/TablesBlocs.hpp"
 
 namespace noxkrv::codage {
 namespace {

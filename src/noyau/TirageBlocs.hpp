@@ -11,7 +11,7 @@
 namespace noxkrv::codage {
 
 // A block's draws as one number: its row of the table of blocks (see
-// CodageBloc.hpp) in the low BitsLigne bits, its length above them.
+// TablesBlocs.hpp) in the low BitsLigne bits, its length above them.
 using TBlocTire = std::uint16_t;
 constexpr unsigned BitsLigne = 12;
 

@@ -1,56 +1,18 @@
-#pragma once
-// The hot path of the block decoder, shared by every kernel (see noyau/): the
-// five recognisers of TKRVDechiffre, tried in their order, with one branch
-// only (two-byte block or not). Each recogniser's answer is worked out from
-// small tables made once from the recognisers themselves; the first that
-// accepts is then picked by its index.
+// The hot path of the block decoder, compiled once per kernel inside the
+// kernel's namespace (see avx512/Debut.hpp): the five recognisers of
+// grid/Geometrie.hpp, tried in their order, with one branch only (two-byte
+// block or not). Each recogniser's answer is worked out from the small tables
+// of TablesFenetre.hpp; the first that accepts is then picked by its index.
 //
 // A grid view `Grille` gives Positions4(valeurs, positions), the positions
 // of four values, Cellule(position) and Evoluer(valeur, position), called
 // in that order for each block (Positions4 once, first; Evoluer last, and
 // only once the block is recognised).
-// Everything here has internal linkage, so that a kernel compiled for other
-// instructions keeps its copy to itself.
-#include <cstddef>
-#include <cstdint>
-
-#include "platform/Exception.hpp"
-
-namespace noxkrv::lecture {
-
-// What a pair of window bytes a, b says, by the key
-// ((rb - ra) mod 16) * 16 + ((cb - ca) mod 16): the recognisers look at two
-// cells only through these differences, except for the spreads of
-// DoubleEncadre (see TTablesFenetre::Etalements).
-enum : std::uint8_t {
-    Croix = 1,        // rows differ and columns differ
-    Encadre = 2,      // one line at distance 2
-    PasLigne = 4,     // one row, columns at distance 1
-    PasColonne = 8,   // one column, rows at distance 1
-    MemeLigne = 16,
-    MemeColonne = 32,
-    PasColonneCroise = 64, // PasColonne and PasLigne again, each in the other's
-    PasLigneCroise = 128,  // place four bits up (see EstDoubleCroix)
-};
-
-struct TTablesFenetre {
-    std::uint8_t Paires[256];
-    // For a Croix or an Encadre pair: the plain's cell from the first cell,
-    // as a lane of CodageBloc does it (position + Decalage under Masque).
-    std::uint8_t MilieuDecalage[256], MilieuMasque[256];
-    // Etalement of four indices v0..v3 (key v0 + 16 v1 + 256 v2 + 4096 v3):
-    // the centre in the low 4 bits, bit 4 set when the spread is 4.
-    std::uint8_t Etalements[65536];
-};
-
-// Made on the first call, from TKRVDechiffre's own recognisers.
-const TTablesFenetre& TablesFenetre();
-
-[[noreturn]] void ErreurPhase();
-[[noreturn]] void ErreurTronque();
+//
+// No #include here: see generique/Codage.hpp.
 
 // The key of one pair (see Paires).
-static inline unsigned Cle(unsigned a, unsigned b)
+inline unsigned Cle(unsigned a, unsigned b)
 {
     return ((b - (a & 0xF0u)) & 0xF0u) | ((b - a) & 0x0Fu);
 }
@@ -60,7 +22,7 @@ static inline unsigned Cle(unsigned a, unsigned b)
 // a Croix nor an Encadre; 256 when none accepts. No branch: each
 // recogniser's answer is a bit that says whether it accepts and the
 // position it gives.
-static inline unsigned TroisDerniers(const TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
+inline unsigned TroisDerniers(const lecture::TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
                                      unsigned f01, std::uint8_t& longueur)
 {
     const unsigned f12 = t.Paires[Cle(p1, p2)];
@@ -68,11 +30,11 @@ static inline unsigned TroisDerniers(const TTablesFenetre& t, unsigned p0, unsig
     const unsigned f02 = t.Paires[Cle(p0, p2)];
     // EstSuite: both pairs steps of 1 along the same row or column; (r0, c0).
     // (x + 12) >> 4 is 1 for x = 4, 8 or 12 and 0 for x = 0.
-    const unsigned suite = ((f01 & f12 & (PasLigne | PasColonne)) + 12) >> 4;
+    const unsigned suite = ((f01 & f12 & (lecture::PasLigne | lecture::PasColonne)) + 12) >> 4;
     // EstDoubleCroix: a row pair then a column pair or the other way round,
     // cells 0 and 2 on different rows and columns; (r0, c2) when r0 = r1,
     // otherwise (r2, c0).
-    const unsigned doubleCroix = (((f01 & (f23 >> 4) & (PasLigne | PasColonne)) + 12) >> 4) & f02 & Croix;
+    const unsigned doubleCroix = (((f01 & (f23 >> 4) & (lecture::PasLigne | lecture::PasColonne)) + 12) >> 4) & f02 & lecture::Croix;
     const unsigned r0r1 = (f01 >> 4) & 1u; // MemeLigne
     const unsigned garde = 0x0Fu ^ (0xFFu & (0u - r0r1));
     const unsigned enDoubleCroix = (p0 & garde) | (p2 & ~garde & 0xFFu);
@@ -106,8 +68,8 @@ static inline unsigned TroisDerniers(const TTablesFenetre& t, unsigned p0, unsig
 // cells make a Croix or an Encadre: the two-byte blocks, two in five, need
 // nothing more, and the others are worked out without a branch.
 template <class Grille>
-static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& t, const std::uint8_t* fenetre,
-                                          std::uint8_t& longueur)
+inline std::uint8_t DecoderFenetre(Grille& grille, const lecture::TTablesFenetre& t, const std::uint8_t* fenetre,
+                                   std::uint8_t& longueur)
 {
     unsigned positions[4];
     grille.Positions4(fenetre, positions);
@@ -115,7 +77,7 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
     const unsigned k01 = Cle(p0, p1);
     const unsigned f01 = t.Paires[k01];
     unsigned position;
-    if (f01 & (Croix | Encadre)) {
+    if (f01 & (lecture::Croix | lecture::Encadre)) {
         // EstCroix: (r0, c1); EstEncadre: the middle of the pair. Both
         // from the tables, so that which of the two it is costs no branch.
         const unsigned m = t.MilieuMasque[k01];
@@ -124,7 +86,7 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
     } else {
         position = TroisDerniers(t, p0, p1, p2, p3, f01, longueur);
         if (position > 255) [[unlikely]]
-            ErreurPhase();
+            lecture::ErreurPhase();
     }
     const std::uint8_t clair = grille.Cellule(position);
     grille.Evoluer(clair, position);
@@ -136,10 +98,10 @@ static inline std::uint8_t DecoderFenetre(Grille& grille, const TTablesFenetre& 
 // up to its end. `debut` and `decodes` stay true after an error: the plain
 // bytes before the failing block are in clairs[0, decodes).
 template <class Grille>
-static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin,
-                                     bool dernier, std::uint8_t* clairs, std::size_t& decodes)
+inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin,
+                              bool dernier, std::uint8_t* clairs, std::size_t& decodes)
 {
-    const TTablesFenetre& t = TablesFenetre();
+    const lecture::TTablesFenetre& t = lecture::TablesFenetre();
     // Where the loop stands, as two pointers handed back as counts on every
     // way out. Pointers, not counts: with counts and their bases the loop
     // had more values to hold than there are registers, and the window's
@@ -171,10 +133,8 @@ static inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets,
         std::uint8_t longueur = 0;
         const std::uint8_t clair = DecoderFenetre(grille, t, c.fenetre, longueur);
         if (longueur > bout - c.fenetre)
-            ErreurTronque();
+            lecture::ErreurTronque();
         *c.sortie++ = clair;
         c.fenetre += longueur;
     }
 }
-
-} // namespace noxkrv::lecture

@@ -1,10 +1,12 @@
-#include "encrypt/TirageParallele.hpp"
+#include "noyau/TirageParallele.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <sched.h>
 #include <unistd.h>
 #include <system_error>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -191,6 +193,13 @@ TTirageParallele::~TTirageParallele()
 {
     if (tireur_ != nullptr)
         tireur_->Terminer();
+}
+
+std::size_t TTirageParallele::Attendre(std::size_t i) noexcept
+{
+    if (i < connus_) [[likely]]
+        return connus_;
+    return AttendreLongtemps(i);
 }
 
 std::size_t TTirageParallele::AttendreLongtemps(std::size_t i) noexcept

@@ -7,11 +7,9 @@
 // needed, and serves every chunk after: made and joined for every chunk of
 // 256 KiB, a thread cost the caller some 100 microseconds each time, and
 // the portable encoder ran 5 % slower.
-#include <atomic>
 #include <cstddef>
-#include <thread>
 
-#include "encrypt/TirageBlocs.hpp"
+#include "noyau/TirageBlocs.hpp"
 #include "random/IARand.hpp"
 
 namespace noxkrv::codage {
@@ -33,13 +31,11 @@ public:
     TTirageParallele(const TTirageParallele&) = delete;
     TTirageParallele& operator=(const TTirageParallele&) = delete;
 
-    // Waits until block i is drawn; gives how many are.
-    std::size_t Attendre(std::size_t i)
-    {
-        if (i < connus_) [[likely]]
-            return connus_;
-        return AttendreLongtemps(i);
-    }
+    // Waits until block i is drawn; gives how many are. Out of line, as
+    // every member here: the kernels' loops call it from code compiled for
+    // their own instructions, and an inline copy compiled there could be
+    // the one the linker keeps for every caller.
+    std::size_t Attendre(std::size_t i) noexcept;
 
 private:
     std::size_t AttendreLongtemps(std::size_t i) noexcept;
