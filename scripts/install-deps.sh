@@ -23,6 +23,8 @@ packages=(
   util-linux
   # make couverture: line and branch coverage reports
   gcovr
+  # the vector kernel's tests on a processor without AVX-512 (header only)
+  libsimde-dev
 )
 packages+=("$@")
 

@@ -1,12 +1,16 @@
 #pragma once
 // Every kernel of the engines (noyau/) on the same case: a target's engine
-// work (its Travailler) runs once per kernel this processor runs, each time
-// from the same draws, and the kernels must agree on everything that work
-// gives back: the bytes written (cipher or plain, partial ones included),
-// the errors and the final grid sets.
+// work (its Travailler) runs once per kernel, each time from the same draws,
+// and the kernels must agree on everything that work gives back: the bytes
+// written (cipher or plain, partial ones included), the errors and the final
+// grid sets. The AVX-512 kernel's code runs on every processor, on emulated
+// instructions; the native one where the processor has it.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commun/OutilsFuzz.hpp"
+#include "emule/NoyauxEssai.hpp"
 #include "noyau/Noyau.hpp"
 
 namespace noxkrv::fuzz {
@@ -17,11 +21,16 @@ namespace noxkrv::fuzz {
 template <class Travailler>
 auto SurChaqueNoyau(Travailler travailler)
 {
-    static const std::vector<TNoyau> noyaux = NoyauxDisponibles();
+    static const std::vector<test::TNoyauEssai> noyaux = test::NoyauxEssai();
     auto portable = travailler(TNoyau::Portable);
-    for (TNoyau noyau : noyaux)
-        if (noyau != TNoyau::Portable)
-            EXIGER(travailler(noyau) == portable, std::string("noyau ") + NomNoyau(noyau));
+    for (const test::TNoyauEssai& noyau : noyaux) {
+        if (!noyau.Absent.empty() || (noyau.Noyau == TNoyau::Portable && noyau.Impose == nullptr))
+            continue;
+        std::optional<TNoyauImpose> impose;
+        if (noyau.Impose != nullptr)
+            impose.emplace(*noyau.Impose);
+        EXIGER(travailler(noyau.Noyau) == portable, "noyau " + noyau.Nom);
+    }
     return portable;
 }
 

@@ -76,7 +76,7 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 // bytes after its end so that the window can always be read in place.
 void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
-    const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
+    const TFonctionsNoyau& noyau = FonctionsDuRun(Noyau);
     // Both left unfilled: the kernels read only the bytes read from the
     // source, and the zeros put behind the last of them; only the plain
     // bytes decoded are handed on.

@@ -46,7 +46,7 @@ void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
 
 void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
-    const TFonctionsNoyau& noyau = FonctionsNoyau(ResoudreNoyau(Noyau));
+    const TFonctionsNoyau& noyau = FonctionsDuRun(Noyau);
     // Left unfilled: only the bytes read and the blocks written are ever
     // looked at, and zeroing 1.25 MiB would cost a short input more than
     // its encryption.

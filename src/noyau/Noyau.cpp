@@ -64,4 +64,26 @@ const TFonctionsNoyau& FonctionsNoyau(TNoyau resolu)
     return resolu == TNoyau::Avx512 ? noyau_avx512::Fonctions : noyau_portable::Fonctions;
 }
 
+namespace {
+thread_local const TFonctionsNoyau* Impose = nullptr;
+} // namespace
+
+const TFonctionsNoyau& FonctionsDuRun(TNoyau demande)
+{
+    if (Impose != nullptr)
+        return *Impose;
+    return FonctionsNoyau(ResoudreNoyau(demande));
+}
+
+TNoyauImpose::TNoyauImpose(const TFonctionsNoyau& fonctions)
+    : precedent_(Impose)
+{
+    Impose = &fonctions;
+}
+
+TNoyauImpose::~TNoyauImpose()
+{
+    Impose = precedent_;
+}
+
 } // namespace noxkrv

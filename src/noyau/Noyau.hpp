@@ -27,10 +27,10 @@
 //                                                          on invalid grids     against tests/support/ModeleLitteral)
 //   TKRVGrille::EvoluerEnPosition grid/KRVGrille.hpp       the portable kernel  NoyauxTest.portable_* against the
 //                                                          on valid grids       literal engines, the fuzz targets
-//   VueChiffrement::Evoluer       noyau/avx512/Corps.hpp   the AVX-512 encoder  NoyauxTest.avx512_* against the
-//   (the grid in registers)                                                     literal engines; the fuzz targets
-//   GrilleEnRetard                noyau/avx512/Corps.hpp   the AVX-512 decoder  against the portable kernel
-//   (one step behind)
+//   VueChiffrement::Evoluer       noyau/avx512/Corps.hpp   the AVX-512 encoder  NoyauxTest.avx512_* and
+//   (the grid in registers)                                                     avx512emule_* against the literal
+//   GrilleEnRetard                noyau/avx512/Corps.hpp   the AVX-512 decoder  engines; the fuzz targets against
+//   (one step behind)                                                           the portable kernel
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,6 +71,25 @@ struct TFonctionsNoyau {
 
 // The functions of a resolved kernel (Portable or Avx512).
 const TFonctionsNoyau& FonctionsNoyau(TNoyau resolu);
+
+// The functions of a run that asks for `demande`: those imposed on this
+// thread (TNoyauImpose) if any, otherwise FonctionsNoyau(ResoudreNoyau(demande)).
+const TFonctionsNoyau& FonctionsDuRun(TNoyau demande);
+
+// For the tests only: while it lives, every run that starts on this thread
+// takes these functions, whatever kernel it asks for. Through it the tests
+// run a kernel that no program holds: the AVX-512 kernel's code built on
+// emulated instructions, which every processor runs.
+class TNoyauImpose {
+public:
+    explicit TNoyauImpose(const TFonctionsNoyau& fonctions);
+    ~TNoyauImpose();
+    TNoyauImpose(const TNoyauImpose&) = delete;
+    TNoyauImpose& operator=(const TNoyauImpose&) = delete;
+
+private:
+    const TFonctionsNoyau* precedent_;
+};
 
 namespace noyau_portable {
 extern const TFonctionsNoyau Fonctions;

@@ -1,17 +1,21 @@
-// Every kernel this processor runs against the literal engines: the builders
-// one byte at a time (ChiffrerOctet) and the recognisers one window at a time
-// (DechiffrerBloc). Same cipher, same plain bytes, same error at the same
-// byte, same final grid, on valid sets and on any bytes a set's files can
-// hold.
+// Every kernel against the literal engines: the builders one byte at a time
+// (ChiffrerOctet) and the recognisers one window at a time (DechiffrerBloc).
+// Same cipher, same plain bytes, same error at the same byte, same final
+// grid, on valid sets and on any bytes a set's files can hold. The AVX-512
+// kernel's code runs on every processor, on emulated instructions
+// (avx512emule); the native one where the processor has AVX-512 VBMI, and
+// is skipped, with the reason, elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "decrypt/KRVDechiffre.hpp"
+#include "emule/NoyauxEssai.hpp"
 #include "encrypt/KRVChiffre.hpp"
 #include "noyau/Noyau.hpp"
 #include "random/KRVTools.hpp"
@@ -178,16 +182,19 @@ Issue DechiffrerLitteralement(TKRVDechiffre& moteur, const Octets& chiffre)
     return issue;
 }
 
-class NoyauxTest : public ::testing::TestWithParam<std::tuple<TNoyau, CasJeu>> {
+class NoyauxTest : public ::testing::TestWithParam<std::tuple<test::TNoyauEssai, CasJeu>> {
 protected:
-    TNoyau Noyau() const { return std::get<0>(GetParam()); }
+    const test::TNoyauEssai& Noyau() const { return std::get<0>(GetParam()); }
     const CasJeu& Jeu() const { return std::get<1>(GetParam()); }
 
     // A run of the engine on the kernel, its partial output kept.
     template <class Moteur, class Lancer>
     Issue Executer(Moteur& moteur, const Octets& entree, Lancer lancer)
     {
-        moteur.Noyau = Noyau();
+        moteur.Noyau = Noyau().Noyau;
+        std::optional<TNoyauImpose> impose;
+        if (Noyau().Impose != nullptr)
+            impose.emplace(*Noyau().Impose);
         test::EcrireFichier(dossier / "entree", entree);
         Extremites fichiers {dossier / "entree", dossier / "sortie"};
         fichiers.GarderPartiel = true;
@@ -213,6 +220,8 @@ void AttendreEgales(const Issue& attendue, const Issue& obtenue)
 
 TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 {
+    if (!Noyau().Absent.empty())
+        GTEST_SKIP() << Noyau().Absent;
     test::SemerGenerateur(Graine);
     const Octets clair = Clair(Jeu().Taille);
 
@@ -239,11 +248,11 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 
 std::string NomCas(const ::testing::TestParamInfo<NoyauxTest::ParamType>& info)
 {
-    return std::string(NomNoyau(std::get<0>(info.param))) + "_" + std::get<1>(info.param).Nom;
+    return std::get<0>(info.param).Nom + "_" + std::get<1>(info.param).Nom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Noyaux, NoyauxTest,
-                         ::testing::Combine(::testing::ValuesIn(NoyauxDisponibles()), ::testing::ValuesIn(Cas)), NomCas);
+                         ::testing::Combine(::testing::ValuesIn(test::NoyauxEssai()), ::testing::ValuesIn(Cas)), NomCas);
 
 // NOXKRV_NOYAU picks the kernel of a run that asks for none; a value the
 // program does not know, or a kernel this processor cannot run, is refused
