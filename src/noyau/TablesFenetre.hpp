@@ -25,7 +25,7 @@ enum : std::uint8_t {
 struct TTablesFenetre {
     std::uint8_t Paires[256];
     // For a Croix or an Encadre pair: the plain's cell from the first cell,
-    // as a lane of CodageBloc does it (position + Decalage under Masque).
+    // as a lane of the encoder does it (position + Decalage under Masque).
     std::uint8_t MilieuDecalage[256], MilieuMasque[256];
     // Etalement of four indices v0..v3 (key v0 + 16 v1 + 256 v2 + 4096 v3):
     // the centre in the low 4 bits, bit 4 set when the spread is 4.

@@ -2,6 +2,7 @@
 // The kernels the tests and fuzz targets compare: those a program may run,
 // and the AVX-512 kernel's code on emulated instructions, which runs on any
 // processor (NoyauAvx512Emule.cpp).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct TNoyauEssai {
 // Every kernel, the portable one first, those this processor cannot run
 // included (with the reason).
 std::vector<TNoyauEssai> NoyauxEssai();
+
+// Its name, for GoogleTest's messages.
+inline void PrintTo(const TNoyauEssai& noyau, std::ostream* flux)
+{
+    *flux << noyau.Nom;
+}
 
 } // namespace test
 } // namespace noxkrv
