@@ -2,7 +2,7 @@
 // loops as the portable kernel (generique/), on a grid held in registers for
 // the length of a chunk. Included inside the kernel's namespace by
 // NoyauAvx512.cpp, for the processor, and by the tests' build on emulated
-// instructions (tests/noyau/emule/), which runs this same code on any
+// instructions (tests/emule/), which runs this same code on any
 // processor; no #include here for that reason (see NoyauAvx512.cpp).
 //
 // What it computes. For a fixed schedule record, Permuter(v) is a fixed
