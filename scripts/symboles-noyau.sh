@@ -12,15 +12,31 @@
 #    the target region, such as an exception's destructor) holds no vector
 #    instruction beyond the baseline: no VEX or EVEX instruction (their
 #    mnemonics begin with v), no mask-register instruction (k).
+# And, since a function compiled for AVX-512 may hold none of those today
+# and some tomorrow, the sources themselves: inside the target region the
+# kernel's file includes only the generic loops and its body, and these
+# include nothing, so that every header is first read outside the region.
 set -euo pipefail
 avx512=$1
 shift
+noyau=$(cd "$(dirname "$0")/../src/noyau" && pwd)
 
 # The functions an object defines for the linker (global or weak code), by
 # their mangled names.
 fonctions() { nm --defined-only --extern-only "$1" | awk '$2 ~ /^[TW]$/ { print $3 }' | sort -u; }
 
 echec=0
+dans_la_region=$(sed -n '/#include "noyau\/avx512\/Debut.hpp"/,/#include "noyau\/avx512\/Fin.hpp"/p' \
+  "$noyau/avx512/NoyauAvx512.cpp" | grep '^ *# *include' \
+  | grep -v -e '"noyau/avx512/Debut.hpp"' -e '"noyau/avx512/Fin.hpp"' -e '"noyau/generique/Codage.hpp"' \
+            -e '"noyau/generique/Lecture.hpp"' -e '"noyau/avx512/Corps.hpp"' || true)
+inclus=$(grep -Hn '^ *# *include' "$noyau/generique/Codage.hpp" "$noyau/generique/Lecture.hpp" \
+  "$noyau/avx512/Corps.hpp" || true)
+if [ -n "$dans_la_region$inclus" ]; then
+  echo "en-tête lu dans la région AVX-512 : $dans_la_region $inclus" >&2
+  echec=1
+fi
+
 propres=$(fonctions "$avx512")
 du_noyau=$(echo "$propres" | while read -r s; do
   [ -n "$s" ] && c++filt "$s" | grep -q 'noxkrv::noyau_avx512::' && echo "$s"; done || true)
