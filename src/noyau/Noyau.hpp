@@ -22,7 +22,7 @@
 // that:
 //
 //   form                          where                    run by               held equal by
-//   TKRVGrille::Evoluer           grid/KRVGrille.cpp       the literal engines, GrilleTest.StepMatchesTheLiteral-
+//   TKRVGrille::Evoluer           grid/KRVGrille.hpp       the literal engines, GrilleTest.StepMatchesTheLiteral-
 //                                                          the portable kernel  ModelOnAnyTables, fuzz_grille (both
 //                                                          on invalid grids     against tests/support/ModeleLitteral)
 //   TKRVGrille::EvoluerEnPosition grid/KRVGrille.hpp       the portable kernel  NoyauxTest.portable_* against the
