@@ -33,6 +33,8 @@ QString DossierExistant(const QString& nom)
     return fichier.absoluteDir().exists() ? fichier.absolutePath() : QString();
 }
 
+const QString raccourciParcourir = QStringLiteral("Alt+Bas pour parcourir");
+
 QString AfficherDialogue(QFileDialog& dialogue)
 {
     if (dialogue.exec() != QDialog::Accepted)
@@ -51,6 +53,23 @@ BoiteNomFichier::BoiteNomFichier(QWidget* parent)
     parcourir_->setToolTip(QStringLiteral("Parcourir… (Alt+Bas)"));
     connect(parcourir_, &QAction::triggered, this, &BoiteNomFichier::Parcourir);
     connect(this, &QLineEdit::textChanged, this, &BoiteNomFichier::Change);
+    SetDescription({});
+    // A line edit tells its caret's first place when it first gets the
+    // focus, just before the focus itself; a screen reader takes that for
+    // a silent move into the box and then passes over the focus: the first
+    // Tab into an empty box said nothing. Placed now, the caret has nothing
+    // left to tell then.
+    setCursorPosition(0);
+}
+
+void BoiteNomFichier::SetDescription(const QString& description)
+{
+    if (description.isEmpty())
+        setAccessibleDescription(raccourciParcourir);
+    else if (description.endsWith(u'.'))
+        setAccessibleDescription(description + u' ' + raccourciParcourir);
+    else
+        setAccessibleDescription(description + QStringLiteral(". ") + raccourciParcourir);
 }
 
 std::string BoiteNomFichier::FileName() const

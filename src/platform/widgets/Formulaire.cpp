@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "platform/widgets/Accessibilite.hpp"
 #include "platform/widgets/PlacementEcran.hpp"
 
 namespace noxkrv {
@@ -12,6 +13,9 @@ namespace noxkrv {
 Formulaire::Formulaire(const QString& titre, QPoint position, QSize client)
     : conception_(client)
 {
+    // Before anything asks how the window is told to assistive technology.
+    InstallerAccessibilite();
+    annonceur_ = new Annonceur(this);
     setWindowTitle(titre);
     setFont(Police());
     setBackgroundRole(QPalette::Button);
@@ -43,6 +47,11 @@ QFont Formulaire::Police()
     police.setStyleHint(QFont::SansSerif);
     police.setPixelSize(11);
     return police;
+}
+
+void Formulaire::Annoncer(const QString& texte)
+{
+    annonceur_->Annoncer(texte);
 }
 
 QLabel* Formulaire::CreerEtiquette(const char* nom, const QString& texte, QRect place)
