@@ -5,13 +5,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStyle>
+#include <QTreeView>
 
 #include "platform/widgets/Depot.hpp"
 #include "platform/widgets/FiltreDialogue.hpp"
+#include "platform/widgets/PlacementEcran.hpp"
 
 namespace noxkrv {
 
@@ -34,6 +37,22 @@ QString DossierExistant(const QString& nom)
 }
 
 const QString raccourciParcourir = QStringLiteral("Alt+Bas pour parcourir");
+
+// The list's columns of size, type and date as wide as what they show, their
+// titles included ("Dernière modification" and "256 octets" were cut); the
+// name takes the rest, and the list scrolls sideways where the dialog is too
+// narrow for all.
+void ElargirColonnes(QFileDialog& dialogue)
+{
+    auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!liste)
+        return; // not Qt's own dialog
+    QHeaderView* entete = liste->header();
+    entete->setStretchLastSection(false);
+    entete->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int colonne = 1; colonne < entete->count(); ++colonne)
+        entete->setSectionResizeMode(colonne, QHeaderView::ResizeToContents);
+}
 
 QString AfficherDialogue(QFileDialog& dialogue)
 {
@@ -111,6 +130,8 @@ void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
     dialogue.setOption(QFileDialog::HideNameFilterDetails);
     dialogue.setNameFilters(FiltresQt(filtre_));
     dialogue.setDefaultSuffix(extensionParDefaut_);
+    ElargirColonnes(dialogue);
+    TenirDansEcran(dialogue, screen());
 
     // The dialog opens on the name already in the box when its folder exists,
     // otherwise beside the neighbour box's file, otherwise on the initial

@@ -32,9 +32,8 @@ QPoint Formulaire::PositionOuverture(QPoint position) const
     QScreen* ecran = QGuiApplication::screenAt(position);
     if (!ecran)
         ecran = screen();
-    // The window manager's frame is known only once the window is shown:
-    // reckon with a classic one, 4-pixel borders and a 30-pixel caption.
-    const QSize cadre = frameGeometry().size().expandedTo(size() + QSize(8, 34));
+    // The window manager's frame is known only once the window is shown.
+    const QSize cadre = frameGeometry().size().expandedTo(size() + cadreClassique);
     return PositionSurEcran(position, cadre, ecran->availableGeometry());
 }
 
