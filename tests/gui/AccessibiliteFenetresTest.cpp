@@ -424,7 +424,7 @@ private slots:
         QVERIFY(Ecrire(dossier / "long.bin", Octets(16 * 1024 * 1024)));
         UKRVChiffre::TForm1 f;
         f.JvFilenameEdit1->SetFileName(dossier / "long.bin");
-        const int intervalle = 150;
+        const int intervalle = 100; // the progress is looked at every 100 ms
         f.DefinirDelaiProgression(std::chrono::milliseconds(0));
         f.DefinirIntervalleAnnonces(std::chrono::milliseconds(intervalle));
         QVERIFY(Activer(f));
