@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
+.PHONY: all deps configure build test test-lecteur-ecran test-sanitize fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
 
 all: build
 
@@ -37,6 +37,18 @@ build: deps configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Both windows used by the keyboard with the Orca screen reader, on a private
+# X server, D-Bus session and speech-dispatcher with no sound: every Tab stop,
+# the end of a run, a cancel, the status bar and the title must be spoken
+# (scripts/lecteur-ecran.sh). A few minutes; not run by CI. Installs what it
+# needs first, only what is missing.
+LECTEUR_ECRAN_PAQUETS = orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core \
+	dbus-daemon dbus-bin xdotool xvfb procps
+
+test-lecteur-ecran: build
+	@bash scripts/install-deps.sh $(LECTEUR_ECRAN_PAQUETS)
+	bash scripts/lecteur-ecran.sh $(BUILD)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOXKRV_SANITIZE=ON \

@@ -30,8 +30,8 @@ TForm1::TForm1()
     JvFilenameEdit1->SetEtiquette(Label1);
     JvFilenameEdit2->SetEtiquette(Label2);
     JvFilenameEdit3->SetEtiquette(Label3);
-    JvFilenameEdit2->setAccessibleDescription(QStringLiteral("Nom proposé d'après le fichier à déchiffrer"));
-    JvFilenameEdit3->setAccessibleDescription(
+    JvFilenameEdit2->SetDescription(QStringLiteral("Nom proposé d'après le fichier à déchiffrer"));
+    JvFilenameEdit3->SetDescription(
         QStringLiteral("Fichier .KGL du jeu de grilles dont le chiffrement est parti ; "
                        "« Déchiffrer » attend qu'il nomme un fichier existant"));
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});

@@ -39,8 +39,8 @@ TForm1::TForm1()
     JvFilenameEdit1->SetEtiquette(Label1);
     JvFilenameEdit2->SetEtiquette(Label2);
     JvFilenameEdit3->SetEtiquette(Label3);
-    JvFilenameEdit2->setAccessibleDescription(QStringLiteral("Nom proposé d'après le fichier à chiffrer"));
-    JvFilenameEdit3->setAccessibleDescription(Label4->text());
+    JvFilenameEdit2->SetDescription(QStringLiteral("Nom proposé d'après le fichier à chiffrer"));
+    JvFilenameEdit3->SetDescription(Label4->text());
     DefinirOrdreTabulation({JvFilenameEdit1, JvFilenameEdit2, Button1, JvFilenameEdit3, CheckBox1});
     DefinirControlesExecution({JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, Button1, CheckBox1, StatusBar1});
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });

@@ -13,6 +13,17 @@
 
 namespace noxkrv {
 
+namespace {
+
+// The button as an announcement names it: its caption alone could be taken
+// for an order.
+QString TexteBouton(const QString& legende)
+{
+    return QStringLiteral("Bouton ") + legende;
+}
+
+} // namespace
+
 FenetreKRV::FenetreKRV(const QString& titre, QPoint position)
     : Formulaire(titre, position, QSize(490, 193))
 {
@@ -87,7 +98,9 @@ void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& 
     controles_.Etat->SetSimpleText({});
     Bloquer(true);
     chrono_.start();
+    derniereAnnonce_ = std::chrono::milliseconds(0);
     minuterie_.start();
+    Annoncer(TexteBouton(controles_.Bouton->text()));
     execution_.Demarrer(procedure, std::move(demande));
 }
 
@@ -118,6 +131,13 @@ void FenetreKRV::MontrerProgression()
     const double secondes = static_cast<double>(chrono_.nsecsElapsed()) / 1e9;
     const std::string texte = TexteProgression(operation_.toStdString(), fait, total, secondes);
     controles_.Etat->AfficherProgression(Pourcentage(fait, total), QString::fromStdString(texte));
+    // Often enough to follow a long run, seldom enough to leave the user
+    // time for anything else.
+    const std::chrono::milliseconds maintenant(chrono_.elapsed());
+    if (maintenant - derniereAnnonce_ >= intervalleAnnonces_) {
+        derniereAnnonce_ = maintenant;
+        Annoncer(controles_.Etat->accessibleName());
+    }
 }
 
 void FenetreKRV::ExecutionTerminee()
@@ -128,6 +148,7 @@ void FenetreKRV::ExecutionTerminee()
     const FinExecution& fin = execution_.Fin();
     if (!fin.Erreur) {
         controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(fin.Millisecondes)));
+        AnnoncerEtatEtBouton(controles_.Etat->SimpleText());
         return;
     }
     try {
@@ -135,11 +156,19 @@ void FenetreKRV::ExecutionTerminee()
     } catch (const EOperationAnnulee& annulee) {
         // Asked for: no box, the status says it.
         controles_.Etat->SetSimpleText(QString::fromUtf8(annulee.what()));
+        AnnoncerEtatEtBouton(controles_.Etat->SimpleText());
     } catch (...) {
-        // Any other error goes on to the default error handler.
+        // Any other error goes on to the default error handler. Its box is
+        // spoken as it opens, and the button when the box gives the focus
+        // back: nothing to announce.
         controles_.Etat->SetSimpleText(texteAvantExecution_);
         throw;
     }
+}
+
+void FenetreKRV::AnnoncerEtatEtBouton(const QString& etat)
+{
+    Annoncer(etat + QStringLiteral(". ") + TexteBouton(controles_.Bouton->text()));
 }
 
 void FenetreKRV::closeEvent(QCloseEvent* evenement)

@@ -32,6 +32,9 @@ public:
     // How long a run goes on before its progress shows.
     void DefinirDelaiProgression(std::chrono::milliseconds delai) { delaiProgression_ = delai; }
 
+    // How often, at most, the progress is announced to a screen reader.
+    void DefinirIntervalleAnnonces(std::chrono::milliseconds intervalle) { intervalleAnnonces_ = intervalle; }
+
 protected:
     FenetreKRV(const QString& titre, QPoint position);
 
@@ -62,6 +65,8 @@ protected:
     // error is shown in the modal box and puts back the status text of
     // before the run. A press within the double-click interval after the
     // start is ignored: a double-click starts a run, never cancels it.
+    // Screen readers hear it all with the focus left on the button: the
+    // button's new caption, the progress now and then, the end.
     void ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation);
 
     // Closing the window cancels a run first.
@@ -74,12 +79,17 @@ private:
     void Bloquer(bool pendantExecution);
     void MontrerProgression();
     void ExecutionTerminee();
+    // The status text and the button's caption, as one announcement: two in
+    // a row would cut each other short.
+    void AnnoncerEtatEtBouton(const QString& etat);
 
     ControlesExecution controles_{};
     ExecutionArrierePlan execution_;
     QTimer minuterie_;
     QElapsedTimer chrono_;
     std::chrono::milliseconds delaiProgression_{500};
+    std::chrono::milliseconds intervalleAnnonces_{10000};
+    std::chrono::milliseconds derniereAnnonce_{0};
     QString operation_;
     QString texteAvantExecution_;
     QString texteBouton_;

@@ -1,11 +1,20 @@
 // Where both windows open on the screen this test is given (see ecrans/ and
 // the scale factors in CMakeLists.txt): wholly on it, at their designed place
 // when they fit there, otherwise moved just enough, and at their designed
-// size whatever the scale.
+// size whatever the scale. Their dialogs, the file dialogs and the error
+// box, fit the same screen.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 
 #include "support/Fenetres.hpp"
+#include "platform/widgets/PlacementEcran.hpp"
 #include "support/OutilsFenetres.hpp"
 
 using namespace noxkrv;
@@ -13,9 +22,22 @@ using namespace noxkrv::test;
 
 namespace {
 
-// The outer size we reckon with before the window manager's frame is known:
-// at least the client area with a classic frame around it.
-constexpr QSize cadreClassique(8, 34);
+// What a file dialog looked like once shown.
+struct DialogueVu {
+    bool Vu = false;
+    QSize Taille; // without the frame
+    QRect Cadre;
+    QRect Ecran;
+    bool BoutonsVisibles = false;
+    bool FiltreVisible = false;
+    QStringList ColonnesEtroites; // title: width, and what it needs
+};
+
+// True when `controle` lies wholly inside its dialog.
+bool DansDialogue(const QWidget* controle, const QWidget& dialogue)
+{
+    return controle && dialogue.rect().contains(QRect(controle->mapTo(&dialogue, QPoint(0, 0)), controle->size()));
+}
 
 } // namespace
 
@@ -59,6 +81,100 @@ private slots:
             QCOMPARE(cadre.y(), position.y());
         else
             QVERIFY(ecran.bottom() - cadre.bottom() <= reserve.height() - cadre.height());
+    }
+
+    // Each box's file dialog lies wholly on the screen, its buttons and its
+    // file-type filter inside it, and its columns of size, type and date are
+    // as wide as their titles and what they show (a 256-byte file).
+    void dialogues_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("boite");
+        for (const char* fenetre : {"chiffrement", "dechiffrement"})
+            for (const char* boite : {"JvFilenameEdit1", "JvFilenameEdit2", "JvFilenameEdit3"})
+                QTest::addRow("%s %s", fenetre, boite) << fenetre << boite;
+    }
+    void dialogues()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, boite);
+        Dossier dossier;
+        // One file for each filter that a dialog opens with.
+        QVERIFY(Ecrire(dossier / "grille.KGL", Octets(256)));
+        QVERIFY(Ecrire(dossier / "chiffre.KRV", Octets(256)));
+        auto f = CreerFenetre(fenetre);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        auto* controle = Trouver<BoiteNomFichier>(*f, boite.toLatin1().constData());
+        controle->SetInitialDir(QString::fromStdString(dossier / ""));
+
+        DialogueVu vu;
+        BoiteNomFichier::RepondreAuxDialogues([&vu](QFileDialog& dialogue) {
+            dialogue.show();
+            if (!QTest::qWaitForWindowExposed(&dialogue))
+                return QString();
+            auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* modele = dialogue.findChild<QFileSystemModel*>();
+            // The file's size and date come from a thread of the model's.
+            const bool charge = QTest::qWaitFor([&] {
+                const QModelIndex dossier = liste->rootIndex();
+                if (modele->rowCount(dossier) == 0)
+                    return false;
+                const QModelIndex index = modele->index(0, 0, dossier);
+                return !modele->data(index.siblingAtColumn(1)).toString().isEmpty()
+                    && !modele->data(index.siblingAtColumn(3)).toString().isEmpty();
+            });
+            QTest::qWait(50); // the header's delayed resize
+            vu.Vu = charge;
+            vu.Taille = dialogue.size();
+            vu.Cadre = dialogue.frameGeometry();
+            vu.Ecran = dialogue.screen()->availableGeometry();
+            vu.BoutonsVisibles = DansDialogue(dialogue.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")), dialogue);
+            vu.FiltreVisible = DansDialogue(dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), dialogue);
+            QHeaderView* entete = liste->header();
+            for (int colonne = 1; colonne < entete->count(); ++colonne) {
+                const int besoin = std::max(entete->sectionSizeHint(colonne),
+                                            static_cast<QAbstractItemView*>(liste)->sizeHintForColumn(colonne));
+                if (entete->sectionSize(colonne) < besoin)
+                    vu.ColonnesEtroites << QStringLiteral("%1: %2 < %3")
+                                               .arg(modele->headerData(colonne, Qt::Horizontal).toString())
+                                               .arg(entete->sectionSize(colonne))
+                                               .arg(besoin);
+            }
+            return QString();
+        });
+        controle->Parcourir();
+        BoiteNomFichier::RepondreAuxDialogues({});
+
+        QVERIFY(vu.Vu);
+        qInfo("dialogue %dx%d en %d,%d sur %dx%d", vu.Cadre.width(), vu.Cadre.height(), vu.Cadre.x(), vu.Cadre.y(),
+              vu.Ecran.width(), vu.Ecran.height());
+        QVERIFY(vu.Ecran.contains(vu.Cadre));
+        // Room for a window manager's frame too.
+        QVERIFY(vu.Taille.width() + cadreClassique.width() <= vu.Ecran.width());
+        QVERIFY(vu.Taille.height() + cadreClassique.height() <= vu.Ecran.height());
+        QVERIFY(vu.BoutonsVisibles);
+        QVERIFY(vu.FiltreVisible);
+        QVERIFY2(vu.ColonnesEtroites.isEmpty(), qPrintable(vu.ColonnesEtroites.join(u", ")));
+    }
+
+    // An error box lies wholly on the screen, even for a file name too long
+    // for one line of it: the name breaks, the message stays whole.
+    void boiteErreur()
+    {
+        Dossier dossier;
+        const std::string nom = dossier / "releves_bancaires_numerises_de_decembre_deux_mille_vingt_six_version_definitive.pdf";
+        UKRVChiffre::TForm1 f;
+        f.JvFilenameEdit1->SetFileName(nom);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const BoiteVue vue = Cliquer(f.Button1);
+        QVERIFY(vue.Vue);
+        QVERIFY2(vue.Texte.contains(QString::fromStdString(nom)), qPrintable(vue.Texte));
+        qInfo("boîte %dx%d en %d,%d sur %dx%d", vue.Cadre.width(), vue.Cadre.height(), vue.Cadre.x(), vue.Cadre.y(),
+              vue.Ecran.width(), vue.Ecran.height());
+        QVERIFY(vue.Ecran.contains(vue.Cadre));
+        QVERIFY(vue.Cadre.width() + cadreClassique.width() <= vue.Ecran.width());
     }
 };
 

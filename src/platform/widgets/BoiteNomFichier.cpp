@@ -5,13 +5,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStyle>
+#include <QTreeView>
 
 #include "platform/widgets/Depot.hpp"
 #include "platform/widgets/FiltreDialogue.hpp"
+#include "platform/widgets/PlacementEcran.hpp"
 
 namespace noxkrv {
 
@@ -33,6 +36,24 @@ QString DossierExistant(const QString& nom)
     return fichier.absoluteDir().exists() ? fichier.absolutePath() : QString();
 }
 
+const QString raccourciParcourir = QStringLiteral("Alt+Bas pour parcourir");
+
+// The list's columns of size, type and date as wide as what they show, their
+// titles included ("Dernière modification" and "256 octets" were cut); the
+// name takes the rest, and the list scrolls sideways where the dialog is too
+// narrow for all.
+void ElargirColonnes(QFileDialog& dialogue)
+{
+    auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!liste)
+        return; // not Qt's own dialog
+    QHeaderView* entete = liste->header();
+    entete->setStretchLastSection(false);
+    entete->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int colonne = 1; colonne < entete->count(); ++colonne)
+        entete->setSectionResizeMode(colonne, QHeaderView::ResizeToContents);
+}
+
 QString AfficherDialogue(QFileDialog& dialogue)
 {
     if (dialogue.exec() != QDialog::Accepted)
@@ -51,6 +72,23 @@ BoiteNomFichier::BoiteNomFichier(QWidget* parent)
     parcourir_->setToolTip(QStringLiteral("Parcourir… (Alt+Bas)"));
     connect(parcourir_, &QAction::triggered, this, &BoiteNomFichier::Parcourir);
     connect(this, &QLineEdit::textChanged, this, &BoiteNomFichier::Change);
+    SetDescription({});
+    // A line edit tells its caret's first place when it first gets the
+    // focus, just before the focus itself; a screen reader takes that for
+    // a silent move into the box and then passes over the focus: the first
+    // Tab into an empty box said nothing. Placed now, the caret has nothing
+    // left to tell then.
+    setCursorPosition(0);
+}
+
+void BoiteNomFichier::SetDescription(const QString& description)
+{
+    if (description.isEmpty())
+        setAccessibleDescription(raccourciParcourir);
+    else if (description.endsWith(u'.'))
+        setAccessibleDescription(description + u' ' + raccourciParcourir);
+    else
+        setAccessibleDescription(description + QStringLiteral(". ") + raccourciParcourir);
 }
 
 std::string BoiteNomFichier::FileName() const
@@ -92,6 +130,8 @@ void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
     dialogue.setOption(QFileDialog::HideNameFilterDetails);
     dialogue.setNameFilters(FiltresQt(filtre_));
     dialogue.setDefaultSuffix(extensionParDefaut_);
+    ElargirColonnes(dialogue);
+    TenirDansEcran(dialogue, screen());
 
     // The dialog opens on the name already in the box when its folder exists,
     // otherwise beside the neighbour box's file, otherwise on the initial

@@ -55,6 +55,11 @@ public:
     // "Parcourir : caption", so that each button says which box it fills.
     void SetEtiquette(QLabel* etiquette);
 
+    // What a screen reader says of the box after its caption. The way to
+    // the dialog from the keyboard is always part of it: the browse button,
+    // which says it too, is never reached by Tab.
+    void SetDescription(const QString& description);
+
     // The browse button. It takes no keyboard focus: Tab goes from box to
     // box, and Alt+Down opens the dialog from the keyboard.
     QAction* BoutonParcourir() const { return parcourir_; }

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "platform/widgets/Accessibilite.hpp"
 #include "platform/widgets/PlacementEcran.hpp"
 
 namespace noxkrv {
@@ -12,6 +13,9 @@ namespace noxkrv {
 Formulaire::Formulaire(const QString& titre, QPoint position, QSize client)
     : conception_(client)
 {
+    // Before anything asks how the window is told to assistive technology.
+    InstallerAccessibilite();
+    annonceur_ = new Annonceur(this);
     setWindowTitle(titre);
     setFont(Police());
     setBackgroundRole(QPalette::Button);
@@ -28,9 +32,8 @@ QPoint Formulaire::PositionOuverture(QPoint position) const
     QScreen* ecran = QGuiApplication::screenAt(position);
     if (!ecran)
         ecran = screen();
-    // The window manager's frame is known only once the window is shown:
-    // reckon with a classic one, 4-pixel borders and a 30-pixel caption.
-    const QSize cadre = frameGeometry().size().expandedTo(size() + QSize(8, 34));
+    // The window manager's frame is known only once the window is shown.
+    const QSize cadre = frameGeometry().size().expandedTo(size() + cadreClassique);
     return PositionSurEcran(position, cadre, ecran->availableGeometry());
 }
 
@@ -43,6 +46,11 @@ QFont Formulaire::Police()
     police.setStyleHint(QFont::SansSerif);
     police.setPixelSize(11);
     return police;
+}
+
+void Formulaire::Annoncer(const QString& texte)
+{
+    annonceur_->Annoncer(texte);
 }
 
 QLabel* Formulaire::CreerEtiquette(const char* nom, const QString& texte, QRect place)

@@ -18,6 +18,8 @@ class QLabel;
 
 namespace noxkrv {
 
+class Annonceur;
+
 enum Ancre : unsigned {
     Gauche = 1u << 0,
     Haut = 1u << 1,
@@ -63,6 +65,11 @@ public:
 
     static QFont Police();
 
+    // Has screen readers speak `texte` now, without moving the focus (see
+    // Annonceur).
+    void Annoncer(const QString& texte);
+    Annonceur* Annonce() const { return annonceur_; }
+
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
@@ -78,6 +85,7 @@ private:
 
     QSize conception_;
     std::vector<Placement> placements_;
+    Annonceur* annonceur_;
 };
 
 } // namespace noxkrv

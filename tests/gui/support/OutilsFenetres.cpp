@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
@@ -54,7 +55,13 @@ BoiteVue FermerBoiteModale(const std::function<void()>& action)
         auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!boite)
             return;
-        vue = {true, boite->isModal(), boite->windowTitle(), boite->text()};
+        // Less the places where a long name may break (see BoiteErreur).
+        vue = {true,
+               boite->isModal(),
+               boite->windowTitle(),
+               boite->text().remove(QChar(0x200B)),
+               boite->frameGeometry(),
+               boite->screen()->availableGeometry()};
         boite->accept();
     });
     guetteur.start();
