@@ -1,5 +1,6 @@
 #include "decrypt/TrouverJeu.hpp"
 
+#include <cerrno>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
