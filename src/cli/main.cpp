@@ -58,9 +58,11 @@ int Trouver(const cli::Arguments& arguments)
             std::fprintf(stderr, "La sortie standard est fermée ou pleine : la réponse n'a pas pu être écrite.\n");
             return Echec;
         }
-        const std::size_t essayes = jeux.Ouvrent.size() + jeux.Refuses.size();
+        const std::size_t essayes = jeux.Ouvrent.size() + jeux.Refuses.size() + jeux.Abimes.size();
         if (jeux.Ouvrent.empty()) {
-            if (essayes == 0)
+            if (!jeux.Abimes.empty())
+                std::fprintf(stderr, "%s\n", MessageAbime(chiffre, jeux).c_str());
+            else if (essayes == 0)
                 std::fprintf(stderr, "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n");
             else
                 std::fprintf(stderr, "Aucun des %zu jeux de grilles essayés ne déchiffre « %s ».\n", essayes,

@@ -27,9 +27,10 @@ struct DebutChiffre {
 DebutChiffre LireDebutChiffre(const std::string& chiffre, std::size_t taille);
 
 // Decodes the start with the set loaded in `moteur`: all of it when it is
-// the whole file, otherwise every block that lies wholly within it. Returns
-// the bytes decoded, where the next block starts.
-std::size_t DechiffrerDebut(TKRVDechiffre& moteur, const DebutChiffre& debut);
+// the whole file, otherwise every block that lies wholly within it.
+// `position` gets where the next block starts, or, after an error, where
+// the block that failed starts.
+void DechiffrerDebut(TKRVDechiffre& moteur, const DebutChiffre& debut, std::size_t& position);
 
 // Decodes `chiffre` from byte `position`, where a block starts, to its end,
 // with `moteur` in the state that the blocks before `position` left.

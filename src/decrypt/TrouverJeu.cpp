@@ -56,6 +56,16 @@ std::string MessageIncertain(const JeuxDuChiffre& jeux)
            + ", un jeu de grilles qui n'est pas le bon peut aussi le déchiffrer sans erreur ; la réponse n'est pas sûre.";
 }
 
+std::string MessageAbime(const std::string& chiffre, const JeuxDuChiffre& jeux)
+{
+    std::string grilles;
+    for (const EssaiJeu& abime : jeux.Abimes)
+        grilles += (grilles.empty() ? "" : ", ") + abime.Grille;
+    return "« " + chiffre + " » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais " + grilles
+           + (jeux.Abimes.size() > 1 ? " en déchiffrent" : " en déchiffre") + " le début, puis : "
+           + jeux.Abimes.front().Erreur + " (noxkrv dechiffrer -p garde ce début).";
+}
+
 JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::string>& dossiers, bool securise,
                           const Progression& suivi)
 {
@@ -100,13 +110,14 @@ JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::str
                 resultat.Ecartes.push_back({grille, erreur.what()});
                 continue;
             }
+            std::size_t position = 0;
             try {
-                const std::size_t position = DechiffrerDebut(*moteur, debut);
+                DechiffrerDebut(*moteur, debut, position);
                 survivants.push_back({grille, std::move(moteur), position});
             } catch (const EOperationAnnulee&) {
                 throw;
             } catch (const Exception& erreur) {
-                resultat.Refuses.push_back({grille, erreur.what()});
+                (position >= TailleCertitude ? resultat.Abimes : resultat.Refuses).push_back({grille, erreur.what()});
             }
         }
     }
@@ -118,7 +129,8 @@ JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::str
             } catch (const EOperationAnnulee&) {
                 throw;
             } catch (const Exception& erreur) {
-                resultat.Refuses.push_back({s.Grille, erreur.what()});
+                // Past the start tried first, and so past TailleCertitude.
+                resultat.Abimes.push_back({s.Grille, erreur.what()});
                 continue;
             }
         }

@@ -42,6 +42,9 @@ struct EssaiJeu {
 struct JeuxDuChiffre {
     std::vector<std::string> Ouvrent; // grid files of the sets that decrypt the file
     std::vector<EssaiJeu> Refuses;    // sets tried that fail, with the decoder's error
+    // Sets that decode the first TailleCertitude bytes or more, then fail:
+    // the set of a file damaged or cut after that, with the decoder's error.
+    std::vector<EssaiJeu> Abimes;
     std::vector<EssaiJeu> Ecartes;    // sets that do not load, folders that cannot be read
     std::uint64_t Taille = 0;         // the cipher file's size
     bool Certain() const { return Taille >= TailleCertitude; }
@@ -49,6 +52,10 @@ struct JeuxDuChiffre {
 
 // What to tell the user when the answer is not sure (see TailleCertitude).
 std::string MessageIncertain(const JeuxDuChiffre& jeux);
+
+// What to tell the user of a file that no set decrypts whole but that some
+// set decodes far enough to be its own (see Abimes).
+std::string MessageAbime(const std::string& chiffre, const JeuxDuChiffre& jeux);
 
 // Tries on `chiffre` every set in `dossiers` (each a folder's name, with or
 // without its final "/"; by default the cipher file's own folder), each set

@@ -264,7 +264,8 @@ std::map<std::string, Octets> Instantane(const std::string& dossier)
 TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
 {
     // photo.KRV's start set kept as a backup, DEBUT another run's set, a
-    // broken set beside them, and a folder of wrong sets.
+    // broken set beside them, a folder of wrong sets, and a copy of
+    // photo.KRV damaged after its start.
     ASSERT_EQ(Lancer({"chiffrer", "photo.jpg"}).code, 0);
     for (const char* extension : {".KGL", ".KEC", ".KPR"})
         std::filesystem::rename(travail / (std::string("DEBUT") + extension),
@@ -278,6 +279,9 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
     std::filesystem::copy_file(travail / "DEBUT.KGL", travail / "casse.KGL");
     EcrireFichier(travail / "casse.KEC", Octets(256));
     EcrireFichier(travail / "casse.KPR", Octets(10));
+    Octets abime = LireFichier(travail / "photo.KRV");
+    abime[30000] ^= 0x5A;
+    EcrireFichier(travail / "abime.KRV", abime);
     std::filesystem::create_directory(travail / "vide");
     EcrireFichier(travail / "court.txt", {'a', 'b', 'c'});
     ASSERT_EQ(Lancer({"chiffrer", "court.txt", "-g", "DEBUT.~1~.KGL", "-k", "cles-court"}).code, 0);
@@ -296,6 +300,9 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
         {{"trouver", "photo.KRV", "autre"}, 1, "", "Aucun des 2 jeux de grilles essayés ne déchiffre « photo.KRV ».\n"},
         {{"trouver", "photo.KRV", "vide"}, 1, "",
          "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n"},
+        {{"trouver", "abime.KRV"}, 1, "",
+         ecarte + "« abime.KRV » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais"
+                  " DEBUT.~1~.KGL en déchiffre le début, puis : "},
         {{"trouver", "absent.KRV"}, 1, "",
          "Impossible d'ouvrir le fichier \"" + (travail / "absent.KRV") + "\". Le fichier ou le dossier est introuvable.\n"},
     };

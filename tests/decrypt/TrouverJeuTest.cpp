@@ -142,6 +142,52 @@ TEST_F(TrouverJeuTest, SearchesTheFoldersGivenEachSetOnce)
     EXPECT_EQ(jeux.Ecartes[0].Grille, d / "absent/");
 }
 
+// A file cut short or damaged after its start: no set decrypts it whole,
+// but its own set decodes that start, which the search names apart from the
+// sets that fail at once. A file cut between two blocks is a shorter cipher
+// file, which its set decrypts whole.
+TEST_F(TrouverJeuTest, AFileDamagedAfterItsStartNamesItsSetApart)
+{
+    test::SemerGenerateur(22);
+    const Octets chiffre = LireFichier(Chiffrer(2000)); // past the start tried first
+    const std::string droit = d / "DEBUT.~1~.KGL";
+    std::filesystem::create_directories(d / "abime");
+    const std::string abime = d / "abime/rapport.KRV";
+    struct Cas {
+        std::size_t Taille;     // bytes kept
+        std::ptrdiff_t Change; // the byte changed, or -1
+    };
+    std::vector<Cas> cas;
+    for (std::size_t coupe = 1; coupe <= 8; ++coupe)
+        cas.push_back({chiffre.size() - coupe, -1});
+    cas.push_back({3000, -1});               // within the start tried first
+    cas.push_back({chiffre.size(), 2500});   // damaged there
+    cas.push_back({chiffre.size(), 5000});   // damaged past the start tried first
+    int entiers = 0;
+    for (const Cas& c : cas) {
+        Octets octets(chiffre.begin(), chiffre.begin() + static_cast<std::ptrdiff_t>(c.Taille));
+        if (c.Change >= 0)
+            octets[static_cast<std::size_t>(c.Change)] ^= 0x5A;
+        EcrireFichier(abime, octets);
+        const JeuxDuChiffre jeux = TrouverJeux(abime, {d.Chemin()});
+        std::vector<std::string> abimes;
+        for (const EssaiJeu& a : jeux.Abimes)
+            abimes.push_back(a.Grille);
+        if (jeux.Ouvrent.empty()) {
+            EXPECT_EQ(abimes, std::vector<std::string> {droit}) << c.Taille << " " << c.Change;
+            EXPECT_NE(MessageAbime(abime, jeux).find(droit + " en déchiffre le début"), std::string::npos);
+        } else {
+            ++entiers;
+            EXPECT_EQ(jeux.Ouvrent, std::vector<std::string> {droit}) << c.Taille;
+            EXPECT_TRUE(abimes.empty());
+            EXPECT_EQ(c.Change, -1) << "a damaged byte always shows";
+        }
+        EXPECT_EQ(jeux.Refuses.size(), 2u) << "DEBUT and FIN-CHIFFRE still fail at once";
+    }
+    EXPECT_GT(entiers, 0) << "no cut fell between two blocks";
+    EXPECT_LT(entiers, static_cast<int>(cas.size()) - 2) << "no cut fell within a block";
+}
+
 TEST_F(TrouverJeuTest, ACipherFileThatCannotBeReadWhole)
 {
     // Missing, a folder, a pipe (which would keep the search waiting).
