@@ -12,6 +12,7 @@
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
 #include "run/DemandeExecution.hpp"
+#include "run/JeuComplet.hpp"
 #include "run/JeuxDuDossier.hpp"
 
 namespace noxkrv {
@@ -105,7 +106,12 @@ JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::str
             moteur->Securise = securise;
             moteur->Noyau = noyau;
             try {
-                ChargerJeuDeGrilles(*moteur, grille);
+                // Without the folder's lock, which a run holds while it puts
+                // a set in place: a search only reads, must never wait on
+                // another run (the window searches as the user types), and
+                // a set caught half replaced only fails to decrypt.
+                ExigerJeuComplet(JeuDuFichier(grille));
+                moteur->Charger(PartieDossier(grille), NomSansExtension(grille));
             } catch (const Exception& erreur) {
                 resultat.Ecartes.push_back({grille, erreur.what()});
                 continue;

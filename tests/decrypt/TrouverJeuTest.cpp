@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "decrypt/KRVDechiffre.hpp"
 #include "decrypt/TrouverJeu.hpp"
@@ -186,6 +191,21 @@ TEST_F(TrouverJeuTest, AFileDamagedAfterItsStartNamesItsSetApart)
     }
     EXPECT_GT(entiers, 0) << "no cut fell between two blocks";
     EXPECT_LT(entiers, static_cast<int>(cas.size()) - 2) << "no cut fell within a block";
+}
+
+// A run holds its folder's lock while it puts a set in place, and any user
+// may hold a shared folder's: the search, which only reads, never waits.
+TEST_F(TrouverJeuTest, AHeldFolderLockDoesNotHoldTheSearch)
+{
+    const std::string chiffre = Chiffrer(500);
+    const int dossier = ::open(d.Chemin().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dossier, 0);
+    ASSERT_EQ(::flock(dossier, LOCK_EX), 0);
+    auto recherche = std::async(std::launch::async, [&] { return TrouverJeux(chiffre); });
+    const bool finie = recherche.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(dossier); // lets a search that waits end, so that the test does not hang
+    EXPECT_TRUE(finie);
+    EXPECT_EQ(recherche.get().Ouvrent, std::vector<std::string> {d / "DEBUT.~1~.KGL"});
 }
 
 TEST_F(TrouverJeuTest, ACipherFileThatCannotBeReadWhole)
