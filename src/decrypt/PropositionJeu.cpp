@@ -16,6 +16,12 @@ PropositionJeu::PropositionJeu(BoiteNomFichier* entree, BoiteNomFichier* grille,
     : QObject(parent), entree_(entree), grille_(grille), securise_(securise)
 {
     connect(&surveillant_, &QFutureWatcher<Reponse>::finished, this, &PropositionJeu::Recueillir);
+    // A grid box that gets a name has no use for the answer: the search
+    // stops rather than take a processor from the run that may follow.
+    connect(grille_, &BoiteNomFichier::Change, this, [this] {
+        if (!grille_->text().isEmpty())
+            ++*generation_;
+    });
 }
 
 PropositionJeu::~PropositionJeu()

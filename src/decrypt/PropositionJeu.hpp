@@ -6,7 +6,8 @@
 // Typing is never held up: each change of the input box drops the search for
 // the name before it, an answer for a name that the input box no longer
 // holds is thrown away, and a grid box that the user has filled meanwhile is
-// left as it is. Nothing is proposed when the answer is not one set.
+// left as it is (and the search stopped). Nothing is proposed when the
+// answer is not one set.
 #include <QFutureWatcher>
 #include <QObject>
 #include <atomic>
