@@ -5,6 +5,7 @@ namespace noxkrv::cli {
 const char* const UsageCourt =
     "Usage : noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
     "        noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
+    "        noxkrv trouver    FICHIER.KRV [DOSSIER...] [-s]\n"
     "Aide complète : noxkrv --help\n";
 
 const char* const UsageComplet =
@@ -13,8 +14,18 @@ const char* const UsageComplet =
     "Usage :\n"
     "  noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
     "  noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
+    "  noxkrv trouver    FICHIER.KRV [DOSSIER...] [-s]\n"
     "\n"
     "ENTREE est le fichier à chiffrer ou à déchiffrer ; « - » lit l'entrée standard.\n"
+    "\n"
+    "trouver essaie sur FICHIER.KRV chaque jeu de grilles des DOSSIERs (par défaut\n"
+    "celui de FICHIER.KRV), copies numérotées comprises (DEBUT.~1~.KGL…), sans\n"
+    "rien écrire, et donne sur la sortie standard le fichier .KGL de chaque jeu\n"
+    "qui le déchiffre, un par ligne. Un fichier de moins de 2048 octets peut se\n"
+    "déchiffrer sans erreur avec un autre jeu que le bon : la réponse est alors\n"
+    "donnée avec un avertissement. Un fichier abîmé ou coupé après son début\n"
+    "n'est déchiffré en entier par aucun jeu : trouver nomme alors le jeu qui en\n"
+    "déchiffre le début. -s essaie en mode sécurisé.\n"
     "\n"
     "Options :\n"
     "  -o, --sortie SORTIE  le fichier à écrire ; « - » écrit sur la sortie standard.\n"
@@ -47,8 +58,8 @@ const char* const UsageComplet =
     "sur la sortie d'erreur.\n"
     "\n"
     "Codes de sortie :\n"
-    "  0  réussite (« Terminé en …ms »)\n"
-    "  1  échec (le message de l'erreur)\n"
+    "  0  réussite (« Terminé en …ms ») ; pour trouver, au moins un jeu trouvé\n"
+    "  1  échec (le message de l'erreur) ; pour trouver, aucun jeu ne déchiffre\n"
     "  2  erreur d'utilisation\n"
     "\n"
     "Exemple :\n"
@@ -57,6 +68,11 @@ const char* const UsageComplet =
     "  noxkrv dechiffrer rapport.KRV -g DEBUT.KGL -o rapport-copie.pdf\n"
     "      redonne rapport.pdf et écrit le jeu FIN-DECHIFFRE, égal à FIN-CHIFFRE\n"
     "  noxkrv chiffrer notes.txt -k cles-notes\n"
-    "      écrit notes.KRV et les jeux DEBUT et FIN-CHIFFRE dans cles-notes/\n";
+    "      écrit notes.KRV et les jeux DEBUT et FIN-CHIFFRE dans cles-notes/\n"
+    "  noxkrv trouver rapport.KRV\n"
+    "      DEBUT.~1~.KGL\n"
+    "      le jeu qui déchiffre rapport.KRV : ici la copie de DEBUT gardée quand\n"
+    "      un autre chiffrement l'a remplacé. Pour déchiffrer avec lui :\n"
+    "  noxkrv dechiffrer rapport.KRV -g \"$(noxkrv trouver rapport.KRV)\"\n";
 
 } // namespace noxkrv::cli

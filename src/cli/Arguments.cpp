@@ -33,6 +33,8 @@ std::optional<Action> Commande(const std::string& mot)
         return Action::Chiffrer;
     if (mot == "dechiffrer" || mot == "déchiffrer")
         return Action::Dechiffrer;
+    if (mot == "trouver")
+        return Action::Trouver;
     return std::nullopt;
 }
 
@@ -45,6 +47,7 @@ struct Options {
     bool Partiel = false;
     bool Aide = false;
     bool Version = false;
+    std::string PremiereOptionDeRun; // the first of -o, -g, -k, -p given
 };
 
 // Options may come before or after ENTREE; "--" ends them. Returns the
@@ -65,6 +68,9 @@ std::string LireOptions(int argc, char** argv, Options& options)
     optind = 1;
     int lettre;
     while ((lettre = getopt_long(argc, argv, ":o:g:k:sph", longues, nullptr)) != -1) {
+        const bool deRun = lettre == 'o' || lettre == 'g' || lettre == 'k' || lettre == 'p';
+        if (deRun && options.PremiereOptionDeRun.empty())
+            options.PremiereOptionDeRun = {'-', static_cast<char>(lettre)};
         switch (lettre) {
         case 'o': options.Sortie = optarg; break;
         case 'g': options.Grille = optarg; break;
@@ -87,12 +93,30 @@ std::string LireOptions(int argc, char** argv, Options& options)
     return {};
 }
 
+// trouver FICHIER [DOSSIER...] [-s]: the options of a run that writes make
+// no sense for a search that writes nothing.
+Arguments ArgumentsTrouver(const Options& options)
+{
+    if (!options.PremiereOptionDeRun.empty())
+        return Erreur("l'option « " + options.PremiereOptionDeRun + " » ne va pas avec trouver, qui n'écrit rien");
+    if (options.Fichiers.empty())
+        return Erreur("il manque le fichier chiffré : trouver FICHIER.KRV [DOSSIER...]");
+    if (options.Fichiers[0] == Standard)
+        return Erreur("trouver lit le fichier chiffré plusieurs fois : donnez un fichier, pas « - »");
+    Arguments a;
+    a.Quoi = Action::Trouver;
+    a.Demande.Entree = options.Fichiers[0];
+    a.Demande.Securise = options.Securise;
+    a.Dossiers.assign(options.Fichiers.begin() + 1, options.Fichiers.end());
+    return a;
+}
+
 } // namespace
 
 Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
 {
     if (argc < 2)
-        return Erreur("il manque la commande (chiffrer ou dechiffrer)");
+        return Erreur("il manque la commande (chiffrer, dechiffrer ou trouver)");
     const std::string premier = argv[1];
     if (premier == "-h" || premier == "--help")
         return Simple(Action::Aide);
@@ -100,7 +124,7 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
         return Simple(Action::Version);
     const std::optional<Action> commande = Commande(premier);
     if (!commande)
-        return Erreur("commande inconnue : « " + premier + " » (chiffrer ou dechiffrer)");
+        return Erreur("commande inconnue : « " + premier + " » (chiffrer, dechiffrer ou trouver)");
 
     Options options;
     if (std::string probleme = LireOptions(argc - 1, argv + 1, options); !probleme.empty())
@@ -109,6 +133,8 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
         return Simple(Action::Aide);
     if (options.Version)
         return Simple(Action::Version);
+    if (*commande == Action::Trouver)
+        return ArgumentsTrouver(options);
     if (options.Fichiers.empty())
         return Erreur("il manque le fichier ENTREE");
     if (options.Fichiers.size() > 1)

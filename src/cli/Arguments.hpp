@@ -1,16 +1,20 @@
 #pragma once
 // What the command line asks for, read from its arguments.
 #include <string>
+#include <vector>
 
 #include "run/DemandeExecution.hpp"
 
 namespace noxkrv::cli {
 
-enum class Action { Chiffrer, Dechiffrer, Aide, Version, ErreurUsage };
+enum class Action { Chiffrer, Dechiffrer, Trouver, Aide, Version, ErreurUsage };
 
 struct Arguments {
     Action Quoi = Action::ErreurUsage;
-    DemandeExecution Demande;  // for Chiffrer and Dechiffrer
+    DemandeExecution Demande;  // for Chiffrer and Dechiffrer; Trouver uses
+                               // its Entree and Securise only
+    std::vector<std::string> Dossiers; // for Trouver: where to look, if not
+                                       // beside the cipher file
     std::string Probleme;      // for ErreurUsage, in French
 };
 

@@ -76,6 +76,13 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 // bytes after its end so that the window can always be read in place.
 void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
+    DechiffrerFlux(source, [&destination](const std::uint8_t* clairs, std::size_t taille) {
+        destination.Ecrire(clairs, taille);
+    });
+}
+
+void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, const SortieClairs& sortie)
+{
     const TFonctionsNoyau& noyau = FonctionsDuRun(Noyau);
     // Both left unfilled: the kernels read only the bytes read from the
     // source, and the zeros put behind the last of them; only the plain
@@ -89,7 +96,8 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& dest
     auto rendre = [&] {
         const std::size_t n = decodes;
         decodes = 0;
-        destination.Ecrire(clairs.get(), n);
+        if (sortie)
+            sortie(clairs.get(), n);
     };
     try {
         for (;;) {

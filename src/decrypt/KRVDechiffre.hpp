@@ -4,7 +4,9 @@
 // the window's bytes occupy tells the kind of the block at its front, the
 // row and column that the block points at give the plain byte, and the grid
 // takes the same step as the encoder took for that byte.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "grid/Geometrie.hpp"
@@ -19,6 +21,8 @@ namespace noxkrv {
 class TKRVDechiffre : public TKRVGrille {
 public:
     TKRVDechiffre();
+    // No random set: for an engine that loads its set before any use.
+    explicit TKRVDechiffre(SansTirage tag) : TKRVGrille(tag) {}
     ~TKRVDechiffre() override;
 
     // Opens the cipher file (it must exist), then creates the destination,
@@ -29,6 +33,10 @@ public:
     // Decodes the source from its current position to its end. A stream
     // whose last block runs past its end fails without writing that block.
     void DechiffrerFlux(FichierLecture& source, FichierEcriture& destination);
+    // The same, handing the plain bytes to `sortie` chunk by chunk (an empty
+    // one discards them: a trial that only asks whether the stream decodes).
+    using SortieClairs = std::function<void(const std::uint8_t* clairs, std::size_t taille)>;
+    void DechiffrerFlux(FichierLecture& source, const SortieClairs& sortie);
 
     // Recognises the block at the front of a window of at most four bytes
     // (zeros beyond its length) by the recognisers of grid/Geometrie.hpp,

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "decrypt/ExecutionDechiffrement.hpp"
+#include "decrypt/PropositionJeu.hpp"
 
 namespace noxkrv::UKRVDechiffre {
 
@@ -39,6 +40,9 @@ TForm1::TForm1()
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [this] { JvFilenameEdit1Change(); });
     Relier(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     Relier(JvFilenameEdit3, &BoiteNomFichier::Change, [this] { JvFilenameEdit3Change(); });
+    // An empty grid box gets the set that decrypts the input, once found.
+    auto* proposition = new PropositionJeu(JvFilenameEdit1, JvFilenameEdit3, CheckBox1, this);
+    Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [proposition] { proposition->Chercher(); });
     FormCreate();
 }
 

@@ -3,7 +3,8 @@
 // decrypt, the file to write and the grid file of the set the encryption
 // started from, may tick secure mode, and presses "Déchiffrer", which is
 // enabled only while the grid box names an existing file. Typing the input's
-// name proposes the decrypted file's name.
+// name proposes the decrypted file's name and, in an empty grid box, the set
+// beside it that decrypts it (see PropositionJeu).
 #include "window/FenetreKRV.hpp"
 
 class QLabel;

@@ -13,6 +13,11 @@ TKRVEchange::TKRVEchange()
     Melanger();
 }
 
+TKRVEchange::TKRVEchange(SansTirage)
+{
+    Initialiser();
+}
+
 void TKRVEchange::Initialiser()
 {
     for (int v = 0; v < 256; ++v)

@@ -5,11 +5,14 @@
 #include <span>
 #include <string>
 
+#include "grid/SansTirage.hpp"
+
 namespace noxkrv {
 
 class TKRVEchange {
 public:
     TKRVEchange(); // the identity, shuffled
+    explicit TKRVEchange(SansTirage); // the identity
 
     std::uint8_t Partenaire(std::uint8_t valeur) const { return Table[valeur]; }
     void Initialiser();

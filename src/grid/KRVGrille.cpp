@@ -34,6 +34,14 @@ TKRVGrille::TKRVGrille()
     Permutations = std::make_unique<TKRVPermutations>();
 }
 
+TKRVGrille::TKRVGrille(SansTirage tag)
+    : Echange(std::make_unique<TKRVEchange>(tag)), Permutations(std::make_unique<TKRVPermutations>(tag))
+{
+    for (int p = 0; p < 256; ++p)
+        cases_[p] = static_cast<std::uint8_t>(p);
+    ReconstruireIndex();
+}
+
 TKRVGrille::~TKRVGrille()
 {
     Echange.reset();

@@ -21,6 +21,9 @@ namespace noxkrv {
 class TKRVGrille {
 public:
     TKRVGrille(); // a random grid, exchange table and schedule, in that order
+    // The identity grid and tables drawn from nothing, for an engine that
+    // loads a whole set before any use.
+    explicit TKRVGrille(SansTirage);
     virtual ~TKRVGrille();
     TKRVGrille(const TKRVGrille&) = delete;
     TKRVGrille& operator=(const TKRVGrille&) = delete;

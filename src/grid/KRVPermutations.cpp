@@ -24,6 +24,8 @@ TKRVPermutations::TKRVPermutations()
     Generer();
 }
 
+TKRVPermutations::TKRVPermutations(SansTirage) : Liste {} {}
+
 void TKRVPermutations::Generer()
 {
     for (auto& record : Liste) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "grid/SansTirage.hpp"
+
 namespace noxkrv {
 
 #pragma pack(push, 1)
@@ -25,6 +27,7 @@ static_assert(sizeof(TSegment) == 3 && sizeof(TPermutation) == 7,
 class TKRVPermutations {
 public:
     TKRVPermutations(); // Generer
+    explicit TKRVPermutations(SansTirage); // every record zero
 
     TPermutation Lire(std::uint8_t valeur) const { return Liste[valeur]; }
     void Generer();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <pty.h>
 #include <regex>
 #include <sys/wait.h>
@@ -250,6 +251,77 @@ TEST_F(CliTest, ALongRunShowsItsProgressOnTheTerminalThenClearsIt)
         << terminal;
 }
 
+// All files under a folder with their bytes.
+std::map<std::string, Octets> Instantane(const std::string& dossier)
+{
+    std::map<std::string, Octets> fichiers;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
+        if (e.is_regular_file())
+            fichiers[e.path().string()] = LireFichier(e.path().string());
+    return fichiers;
+}
+
+TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
+{
+    // photo.KRV's start set kept as a backup, DEBUT another run's set, a
+    // broken set beside them, a folder of wrong sets, and a copy of
+    // photo.KRV damaged after its start.
+    ASSERT_EQ(Lancer({"chiffrer", "photo.jpg"}).code, 0);
+    for (const char* extension : {".KGL", ".KEC", ".KPR"})
+        std::filesystem::rename(travail / (std::string("DEBUT") + extension),
+                                travail / (std::string("DEBUT.~1~") + extension));
+    std::filesystem::create_directory(travail / "autre");
+    EcrireFichier(travail / "autre/notes.txt", {'n'});
+    ASSERT_EQ(Lancer({"chiffrer", "autre/notes.txt"}).code, 0);
+    for (const char* extension : {".KGL", ".KEC", ".KPR"})
+        std::filesystem::copy_file(travail / (std::string("autre/DEBUT") + extension),
+                                   travail / (std::string("DEBUT") + extension));
+    std::filesystem::copy_file(travail / "DEBUT.KGL", travail / "casse.KGL");
+    EcrireFichier(travail / "casse.KEC", Octets(256));
+    EcrireFichier(travail / "casse.KPR", Octets(10));
+    Octets abime = LireFichier(travail / "photo.KRV");
+    abime[30000] ^= 0x5A;
+    EcrireFichier(travail / "abime.KRV", abime);
+    std::filesystem::create_directory(travail / "vide");
+    EcrireFichier(travail / "court.txt", {'a', 'b', 'c'});
+    ASSERT_EQ(Lancer({"chiffrer", "court.txt", "-g", "DEBUT.~1~.KGL", "-k", "cles-court"}).code, 0);
+
+    const std::string ecarte = "Écarté : casse.KGL : Le jeu de grilles est incomplet : le fichier \""
+                               + (travail / "casse.KPR") + "\" a 10 octets au lieu de 1792.\n";
+    struct Cas {
+        std::vector<std::string> Arguments;
+        int Code;
+        std::string Sortie, Erreur; // Erreur: its whole text, or its start when it ends in ": "
+    };
+    const Cas cas[] = {
+        {{"trouver", "photo.KRV"}, 0, "DEBUT.~1~.KGL\n", ecarte},
+        {{"trouver", "photo.KRV", "-s"}, 0, "DEBUT.~1~.KGL\n", ecarte},
+        {{"trouver", "photo.KRV", "autre", "."}, 0, "./DEBUT.~1~.KGL\n", "Écarté : ./casse.KGL : "},
+        {{"trouver", "photo.KRV", "autre"}, 1, "", "Aucun des 2 jeux de grilles essayés ne déchiffre « photo.KRV ».\n"},
+        {{"trouver", "photo.KRV", "vide"}, 1, "",
+         "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n"},
+        {{"trouver", "abime.KRV"}, 1, "",
+         ecarte + "« abime.KRV » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais"
+                  " DEBUT.~1~.KGL en déchiffre le début, puis : "},
+        {{"trouver", "absent.KRV"}, 1, "",
+         "Impossible d'ouvrir le fichier \"" + (travail / "absent.KRV") + "\". Le fichier ou le dossier est introuvable.\n"},
+    };
+    const auto avant = Instantane(travail.Chemin());
+    for (const Cas& c : cas) {
+        const Resultat r = Lancer(c.Arguments);
+        EXPECT_EQ(r.code, c.Code) << c.Arguments.back();
+        EXPECT_EQ(r.sortie, c.Sortie) << c.Arguments.back();
+        const bool debut = c.Erreur.ends_with(": ");
+        EXPECT_EQ(debut ? r.erreur.substr(0, c.Erreur.size()) : r.erreur, c.Erreur) << c.Arguments.back();
+    }
+    // A file too short for a sure answer: the right set, and a warning.
+    const Resultat r = Lancer({"trouver", "court.KRV"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.sortie.find("DEBUT.~1~.KGL\n"), std::string::npos) << r.sortie;
+    EXPECT_NE(r.erreur.find("la réponse n'est pas sûre"), std::string::npos) << r.erreur;
+    EXPECT_EQ(Instantane(travail.Chemin()), avant) << "trouver writes nothing";
+}
+
 TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
 {
     const std::vector<std::vector<std::string>> appels = {
@@ -262,6 +334,10 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
         {"dechiffrer", "photo.KRV"},
         {"chiffrer", "photo.jpg", "-k"},
         {"chiffrer", "photo.jpg", "-k", ""},
+        {"trouver"},
+        {"trouver", "photo.KRV", "-o", "photo.TXT"},
+        {"trouver", "photo.KRV", "-g", "DEBUT.KGL"},
+        {"trouver", "-"},
     };
     for (const auto& appel : appels) {
         const Resultat r = Lancer(appel);
@@ -277,7 +353,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
     // Alone, or after a command, whatever else the line holds.
     const std::vector<std::vector<std::string>> aides = {
-        {"--help"}, {"-h"}, {"chiffrer", "--help"}, {"dechiffrer", "photo.KRV", "-h"}};
+        {"--help"}, {"-h"}, {"chiffrer", "--help"}, {"dechiffrer", "photo.KRV", "-h"}, {"trouver", "-h"}};
     for (const auto& aide : aides) {
         const Resultat r = Lancer(aide);
         EXPECT_EQ(r.code, 0) << aide.back();

@@ -46,7 +46,7 @@ au lieu de :
 $voulu"
 }
 
-attendu 'noxkrv ' chiffrer dechiffrer --help --version
+attendu 'noxkrv ' chiffrer dechiffrer trouver --help --version
 attendu 'noxkrv d' dechiffrer
 attendu 'noxkrv chiffrer ' cles DEBUT.KEC DEBUT.KGL DEBUT.KPR 'mes notes.txt' photo.jpg
 attendu 'noxkrv chiffrer m' 'mes notes.txt'
@@ -57,6 +57,10 @@ attendu 'noxkrv chiffrer photo.jpg -k ' cles
 attendu 'noxkrv chiffrer photo.jpg --cles ' cles
 attendu 'noxkrv chiffrer photo.jpg --c' --cles=
 attendu 'noxkrv dechiffrer photo.KRV --s' --securise --sortie=
+# trouver: a cipher file (and folders to go through), then folders only.
+attendu 'noxkrv trouver ' cles
+attendu 'noxkrv trouver photo.KRV ' cles
+attendu 'noxkrv trouver photo.KRV -' -s --securise -h --help
 
 # Every option of --help, short and long, is offered after a dash.
 offertes=$(offres 'noxkrv chiffrer photo.jpg -' | sed 's/=$//')

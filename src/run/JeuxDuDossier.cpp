@@ -1,0 +1,47 @@
+#include "run/JeuxDuDossier.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/ErreursFichier.hpp"
+#include "platform/NomsFichiers.hpp"
+
+namespace noxkrv {
+namespace {
+
+struct FermerDossier {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+bool EstFichier(const std::string& nom)
+{
+    struct stat etat {};
+    return ::stat(nom.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
+} // namespace
+
+std::vector<std::string> JeuxDuDossier(const std::string& dossier)
+{
+    const std::string chemin = dossier.empty() ? std::string(".") : dossier;
+    const std::unique_ptr<DIR, FermerDossier> d(::opendir(chemin.c_str()));
+    if (!d)
+        throw EOuvertureFichier(chemin, errno);
+    std::vector<std::string> grilles;
+    while (const dirent* entree = ::readdir(d.get())) {
+        const std::string nom = entree->d_name;
+        // The extensions are always written in upper case.
+        if (Extension(nom) != ".KGL")
+            continue;
+        const std::string jeu = dossier + SansExtension(nom);
+        if (EstFichier(jeu + ".KGL") && EstFichier(jeu + ".KEC") && EstFichier(jeu + ".KPR"))
+            grilles.push_back(dossier + nom);
+    }
+    std::sort(grilles.begin(), grilles.end());
+    return grilles;
+}
+
+} // namespace noxkrv
