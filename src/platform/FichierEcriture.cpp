@@ -335,7 +335,7 @@ void FichierEcriture::LancerEcritureDisque()
 #endif
 }
 
-void FichierEcriture::Preparer()
+void FichierEcriture::Achever()
 {
     Vider();
     if (!remplace_ || prepare_)
