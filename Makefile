@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-sanitize fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
+.PHONY: all deps configure build test test-sanitize test-arm64 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
 
 all: build
 
@@ -43,6 +43,14 @@ test-sanitize: deps
 		-DNOXKRV_BENCH=OFF -DNOXKRV_WIDGETS=$(SANITIZE_WIDGETS) $(CMAKE_FLAGS)
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The core, noxkrv and the tests without windows, cross-built for 64-bit Arm
+# and run under qemu-user, then files sent both ways between this machine's
+# noxkrv and the Arm one (scripts/test-arm64.sh). Not run by CI: about
+# 7 minutes on 2 cores once built, 4.5 of them the tests under the emulator.
+ARM64_BUILD ?= build-arm64
+test-arm64: deps configure
+	BUILD=$(BUILD) ARM64_BUILD=$(ARM64_BUILD) JOBS=$(JOBS) bash scripts/test-arm64.sh
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
