@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-sanitize test-arm64 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
+.PHONY: all deps configure build test test-sanitize test-arm64 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema format format-check clean
 
 all: build
 
@@ -102,6 +102,16 @@ schema: deps
 # runs alternating, the median ratio of times (PAIRES=5 by default).
 bench-pairs: build
 	bash scripts/bench-pairs.sh
+
+# The layout of the C++ sources, by clang-format 14 after .clang-format:
+# `make format` rewrites them in place, `make format-check` fails on any
+# file it would change and shows where.
+FORMAT_FILES = $(shell find src tests bench fuzz tools -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | sort)
+format: deps
+	clang-format-14 -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD)
