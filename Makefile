@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-lecteur-ecran test-sanitize fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema clean
+.PHONY: all deps configure build test test-lecteur-ecran test-sanitize test-arm64 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema format format-check clean
 
 all: build
 
@@ -51,14 +51,22 @@ test-lecteur-ecran: build
 	bash scripts/lecteur-ecran.sh $(BUILD)
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOXKRV_SANITIZE=ON \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOXKRV_SANITIZE=ON -DNOXKRV_WERROR=ON \
 		-DNOXKRV_BENCH=OFF -DNOXKRV_WIDGETS=$(SANITIZE_WIDGETS) $(CMAKE_FLAGS)
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The core, noxkrv and the tests without windows, cross-built for 64-bit Arm
+# and run under qemu-user, then files sent both ways between this machine's
+# noxkrv and the Arm one (scripts/test-arm64.sh). Not run by CI: about
+# 7 minutes on 2 cores once built, 4.5 of them the tests under the emulator.
+ARM64_BUILD ?= build-arm64
+test-arm64: deps configure
+	BUILD=$(BUILD) ARM64_BUILD=$(ARM64_BUILD) JOBS=$(JOBS) bash scripts/test-arm64.sh
+
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-		-DNOXKRV_FUZZ=ON -DNOXKRV_WIDGETS=OFF -DNOXKRV_TESTS=OFF -DNOXKRV_BENCH=OFF
+		-DNOXKRV_FUZZ=ON -DNOXKRV_WERROR=ON -DNOXKRV_WIDGETS=OFF -DNOXKRV_TESTS=OFF -DNOXKRV_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
@@ -106,6 +114,16 @@ schema: deps
 # runs alternating, the median ratio of times (PAIRES=5 by default).
 bench-pairs: build
 	bash scripts/bench-pairs.sh
+
+# The layout of the C++ sources, by clang-format 14 after .clang-format:
+# `make format` rewrites them in place, `make format-check` fails on any
+# file it would change and shows where.
+FORMAT_FILES = $(shell find src tests bench fuzz tools -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | sort)
+format: deps
+	clang-format-14 -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD)

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation desktop-file-utils shared-mime-info
   # the fuzz targets (libFuzzer, sanitizer runtimes, readable stack traces)
   clang-14 libclang-rt-14-dev llvm-14
+  # make format and make format-check
+  clang-format-14
   # the memory check measures peak memory with GNU time
   time
   # the Debian package (make deb: dpkg-shlibdeps works out Depends, with file),

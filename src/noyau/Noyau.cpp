@@ -12,7 +12,7 @@ bool NoyauDisponible(TNoyau noyau)
     switch (noyau) {
     case TNoyau::Portable: return true;
     case TNoyau::Avx512:
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(NOXKRV_NOYAU_AVX512)
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
                && __builtin_cpu_supports("avx512vbmi");
 #else
@@ -59,9 +59,13 @@ TNoyau ResoudreNoyau(TNoyau demande)
     return demande;
 }
 
-const TFonctionsNoyau& FonctionsNoyau(TNoyau resolu)
+const TFonctionsNoyau& FonctionsNoyau([[maybe_unused]] TNoyau resolu)
 {
-    return resolu == TNoyau::Avx512 ? noyau_avx512::Fonctions : noyau_portable::Fonctions;
+#if defined(NOXKRV_NOYAU_AVX512)
+    if (resolu == TNoyau::Avx512)
+        return noyau_avx512::Fonctions;
+#endif
+    return noyau_portable::Fonctions;
 }
 
 namespace {

@@ -48,7 +48,8 @@ enum class TNoyau : std::uint8_t {
 // The kernel that a run with this request uses. Automatique reads the
 // environment variable NOXKRV_NOYAU ("portable" or "avx512"). Raises
 // noxkrv::Exception, in French, for an unknown value or a kernel that this
-// processor cannot run.
+// processor cannot run (Avx512 on any processor but x86-64, whose builds
+// leave that kernel out).
 TNoyau ResoudreNoyau(TNoyau demande);
 
 bool NoyauDisponible(TNoyau noyau);
@@ -95,6 +96,7 @@ namespace noyau_portable {
 extern const TFonctionsNoyau Fonctions;
 } // namespace noyau_portable
 
+// Built for x86-64 only (NOXKRV_NOYAU_AVX512).
 namespace noyau_avx512 {
 extern const TFonctionsNoyau Fonctions;
 } // namespace noyau_avx512

@@ -1,11 +1,13 @@
 #include "platform/FichierEcriture.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/DossierPartage.hpp"
@@ -33,11 +35,27 @@ bool EstLaSource(const struct stat& etat, const IdentiteFichier* source)
     return source && S_ISREG(etat.st_mode) && IdentiteFichier {etat.st_dev, etat.st_ino} == *source;
 }
 
+// Twelve hex digits for a temporary's name. They only have to change from
+// one try to the next (the temporary is created exclusively) and to make a
+// clash with another run unlikely; where the kernel gives no random bytes
+// (interrupted twice, or too old for getrandom), the clock, the process and
+// a count stand in, so that the tries still differ.
 std::string SuffixeAleatoire()
 {
     std::uint8_t octets[6] {};
-    if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets))
-        ::getrandom(octets, sizeof octets, GRND_NONBLOCK);
+    if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets)
+        && ::getrandom(octets, sizeof octets, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof octets)) {
+        static std::atomic<std::uint64_t> compte {0};
+        struct timespec maintenant {};
+        ::clock_gettime(CLOCK_MONOTONIC, &maintenant);
+        std::uint64_t repli = static_cast<std::uint64_t>(maintenant.tv_nsec)
+                              ^ static_cast<std::uint64_t>(maintenant.tv_sec) << 30
+                              ^ static_cast<std::uint64_t>(::getpid()) << 20 ^ ++compte;
+        for (std::uint8_t& octet : octets) {
+            octet = static_cast<std::uint8_t>(repli);
+            repli >>= 8;
+        }
+    }
     char texte[2 * sizeof octets + 1];
     for (std::size_t i = 0; i < sizeof octets; ++i)
         std::snprintf(texte + 2 * i, 3, "%02x", octets[i]);
@@ -163,11 +181,21 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
     if (RemplacementInterditParDossierPartage(etat, dossier))
         throw ECreationFichier(nom_, EACCES);
     OuvrirTemporaire(protection == Protection::Cle ? 0600 : 0666);
-    // The owner first: a change of owner clears the set-id bits.
+    // The owner first: a change of owner clears the set-id bits. Who may not
+    // give the file away gets it as their own, without the owner's set-user
+    // bit (as the kernel clears it when another user writes), and keeps at
+    // least its group. Who may not even do that (not one of the group) gets
+    // it in their own group, which must not be handed the rights granted to
+    // the other: its bits are then no more than everyone else's.
+    mode_t mode = etat.st_mode & 07777;
     if ((etat.st_uid != ::geteuid() || etat.st_gid != ::getegid())
-        && ::fchown(descripteur_, etat.st_uid, etat.st_gid) != 0)
-        ::fchown(descripteur_, static_cast<uid_t>(-1), etat.st_gid);
-    ::fchmod(descripteur_, etat.st_mode & 07777);
+        && ::fchown(descripteur_, etat.st_uid, etat.st_gid) != 0) {
+        if (etat.st_uid != ::geteuid())
+            mode &= ~S_ISUID;
+        if (::fchown(descripteur_, static_cast<uid_t>(-1), etat.st_gid) != 0)
+            mode &= ~(S_ISGID | (S_IRWXG & ~((mode & S_IRWXO) << 3)));
+    }
+    ::fchmod(descripteur_, mode);
 }
 
 int FichierEcriture::Rouvrir(const Descripteur& chemin, int mode) const
@@ -307,7 +335,7 @@ void FichierEcriture::LancerEcritureDisque()
 #endif
 }
 
-void FichierEcriture::Preparer()
+void FichierEcriture::Achever()
 {
     Vider();
     if (!remplace_ || prepare_)

@@ -1,7 +1,7 @@
 #pragma once
 // A file written as a whole or not at all. The bytes go to a temporary file
 // in the destination's folder, which replaces the destination only when the
-// writer commits (`Valider`, or `Preparer` then `MettreEnPlace` when several
+// writer commits (`Valider`, or `Achever` then `MettreEnPlace` when several
 // files are put in place together); a writer destroyed before that removes
 // its temporary and leaves any existing destination exactly as it was. So a
 // failed run or a crash never leaves half a file, nor destroys the file that
@@ -72,14 +72,14 @@ public:
     // EEcritureFichier on any failure; the destination then stays as it was.
     void Valider()
     {
-        Preparer();
+        Achever();
         MettreEnPlace();
     }
 
-    // Valider in two steps. Preparer does all that may fail for want of
+    // Valider in two steps. Achever does all that may fail for want of
     // room or rights (flushing, syncing, naming the temporary) and leaves the
     // destination as it was; MettreEnPlace is the one rename that replaces it.
-    void Preparer();
+    void Achever();
     void MettreEnPlace();
 
     const std::string& Nom() const { return nom_; }

@@ -54,7 +54,7 @@ void MiseEnPlace::Valider()
     if (valide_)
         return;
     for (const auto& fichier : fichiers_)
-        fichier->Preparer();
+        fichier->Achever();
     std::vector<Descripteur> verrous;
     for (const std::string& dossier : dossiers_)
         verrous.push_back(VerrouillerDossier(dossier, LOCK_EX));

@@ -18,7 +18,7 @@ std::string MessageTermine(std::int32_t millisecondes)
 std::string DossierDesGrilles(const DemandeExecution& demande)
 {
     if (!demande.DossierCles.empty())
-        return PreparerDossierCles(demande.DossierCles);
+        return AssurerDossierCles(demande.DossierCles);
     return demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
 }
 

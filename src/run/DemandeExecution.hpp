@@ -37,7 +37,7 @@ std::string MessageTermine(std::int32_t millisecondes);
 // The steps that both runs share.
 
 // Where the run leaves its grid sets: in the key folder when one is given,
-// which is created first if it is missing (see PreparerDossierCles);
+// which is created first if it is missing (see AssurerDossierCles);
 // otherwise beside the input, or in the current directory when the input has
 // no folder part or is standard input. Both runs call it before they write
 // anything.

@@ -38,7 +38,7 @@ void CreerAvecParents(const std::string& dossier)
 
 } // namespace
 
-std::string PreparerDossierCles(const std::string& dossier)
+std::string AssurerDossierCles(const std::string& dossier)
 {
     if (!EstUnDossier(dossier)) {
         struct stat etat {};

@@ -11,6 +11,6 @@ namespace noxkrv {
 // ready to have a set's base name appended. Raises an Exception when the
 // name exists and is not a folder, or when it cannot be created. A folder
 // that already exists is used as it is, its permissions untouched.
-std::string PreparerDossierCles(const std::string& dossier);
+std::string AssurerDossierCles(const std::string& dossier);
 
 } // namespace noxkrv

@@ -470,6 +470,26 @@ TEST_P(RemplacementTest, TheUsersOwnLinkInTheSharedFolderIsFollowed)
     EXPECT_EQ(fs::status(scene.T + "rendu.TXT").permissions(), static_cast<fs::perms>(0640));
 }
 
+// A file the user owns in a group the user has left: the replacement
+// cannot keep that group and gets the user's own, which must not receive the
+// rights the file granted to the other group (nor its set-group bit).
+TEST_P(RemplacementTest, AFileInAGroupTheUserIsNotInGivesItsGroupsRightsToNoOtherGroup)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can give a file a group its owner is not in";
+    Scene scene;
+    fs::copy_file(scene.T + "one.KRV", scene.T + "ancien.KRV");
+    Donner(scene.T + "ancien.KRV", test::Utilisateur, test::GroupeCollegue, 02664);
+    ASSERT_EQ(Lancer(GetParam(), Sens::Chiffrer,
+                     Demande(scene.T + "one.txt", scene.T + "ancien.KRV", scene.T + "DEBUT.KGL"), scene),
+              "");
+    struct stat etat {};
+    ASSERT_EQ(::stat((scene.T + "ancien.KRV").c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_uid, test::Utilisateur);
+    EXPECT_EQ(etat.st_gid, test::GroupeUtilisateur);
+    EXPECT_EQ(etat.st_mode & 07777, 0644u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
 
 // The user's own pipe as the output waits for its reader, as the shell's ">"

@@ -116,13 +116,13 @@ void BoiteNomFichier::RepondreAuxDialogues(RepondeurDialogue repondeur)
 void BoiteNomFichier::Parcourir()
 {
     QFileDialog dialogue(this);
-    PreparerDialogue(dialogue);
+    ConfigurerDialogue(dialogue);
     const QString choisi = Repondeur() ? Repondeur()(dialogue) : AfficherDialogue(dialogue);
     if (!choisi.isEmpty())
         setText(QDir::toNativeSeparators(choisi));
 }
 
-void BoiteNomFichier::PreparerDialogue(QFileDialog& dialogue) const
+void BoiteNomFichier::ConfigurerDialogue(QFileDialog& dialogue) const
 {
     dialogue.setWindowTitle(QStringLiteral("Ouvrir"));
     dialogue.setAcceptMode(QFileDialog::AcceptOpen);

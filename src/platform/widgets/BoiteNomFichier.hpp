@@ -86,7 +86,7 @@ protected:
     void dropEvent(QDropEvent* evenement) override;
 
 private:
-    void PreparerDialogue(QFileDialog& dialogue) const;
+    void ConfigurerDialogue(QFileDialog& dialogue) const;
 
     QAction* parcourir_;
     QString dossierInitial_;
