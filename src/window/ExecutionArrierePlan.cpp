@@ -32,8 +32,9 @@ void ExecutionArrierePlan::Demarrer(ProcedureExecution procedure, DemandeExecuti
         if (annulation_.load(std::memory_order_relaxed))
             throw EOperationAnnulee();
     };
-    surveillant_.setFuture(QtConcurrent::run([procedure, demande = std::move(demande)] {
+    surveillant_.setFuture(QtConcurrent::run([procedure, demande = std::move(demande)]() mutable {
         FinExecution fin;
+        demande.SurNote = [&fin](const std::string& note) { fin.Notes.push_back(note); };
         try {
             fin.Millisecondes = procedure(demande);
         } catch (...) {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "run/DemandeExecution.hpp"
 
@@ -21,6 +23,7 @@ using ProcedureExecution = std::int32_t (*)(const DemandeExecution&);
 struct FinExecution {
     std::int32_t Millisecondes = 0;
     std::exception_ptr Erreur; // null after success
+    std::vector<std::string> Notes; // what the run said beside (the names kept)
 };
 
 class ExecutionArrierePlan : public QObject {

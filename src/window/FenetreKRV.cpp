@@ -127,7 +127,12 @@ void FenetreKRV::ExecutionTerminee()
     Bloquer(false);
     const FinExecution& fin = execution_.Fin();
     if (!fin.Erreur) {
-        controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(fin.Millisecondes)));
+        // What the run kept, and under which name, after its time.
+        std::string texte = MessageTermine(fin.Millisecondes);
+        for (const std::string& note : fin.Notes)
+            if (!note.starts_with("Attente"))
+                texte += " — " + note;
+        controles_.Etat->SetSimpleText(QString::fromStdString(texte));
         return;
     }
     try {

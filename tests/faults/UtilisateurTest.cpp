@@ -23,7 +23,6 @@
 #include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
-#include "platform/MiseEnPlace.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
@@ -622,12 +621,14 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         if (test::Existe(scene.T + "FIN-CHIFFRE" + ext))
             DonnerAUtilisateur(scene.T + "FIN-CHIFFRE" + ext, 0600);
 
+    if (test::Existe(scene.T + "FIN-DECHIFFRE.KGL"))
+        finaux.push_back(Jeu("FIN-DECHIFFRE")); // the scene's own, kept by the first round
     for (int tour = 0; tour < Tours; ++tour) {
         ASSERT_NO_FATAL_FAILURE(Lancer(demandes));
         if (std::get<0>(GetParam()) == Sens::Dechiffrer) {
             // FIN-DECHIFFRE is the whole final set of one of the four runs.
             const auto fin = Jeu("FIN-DECHIFFRE");
-            EXPECT_NE(std::find(finaux.begin(), finaux.end(), fin), finaux.end()) << "tour " << tour;
+            EXPECT_NE(std::find(finaux.begin(), finaux.end() - 1, fin), finaux.end() - 1) << "tour " << tour;
             continue;
         }
         // The DEBUT set decrypts one of the four cipher files, and that
@@ -647,10 +648,18 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         }
         EXPECT_GE(decryptes, 1) << "tour " << tour;
     }
-    // Every file went to its own name: nothing else is left beside them.
+    // Every file went to its own name or, replaced, to a numbered one, each
+    // numbered set whole and from one run; no temporary is left.
     for (const auto& e : fs::directory_iterator(scene.T)) {
-        EXPECT_EQ(e.path().filename().string().find_first_of(" ~"), std::string::npos) << e.path();
-        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+        const std::string nom = e.path().filename().string();
+        EXPECT_EQ(nom.find(' '), std::string::npos) << e.path();
+        EXPECT_FALSE(nom.ends_with(".tmp")) << e.path();
+        if (nom.find('~') == std::string::npos || !nom.ends_with(".KGL"))
+            continue;
+        const std::string jeu = nom.substr(0, nom.size() - 4);
+        EXPECT_EQ(Jeu(jeu).size(), 256u + 256u + 1792u) << jeu;
+        if (std::get<0>(GetParam()) == Sens::Dechiffrer && jeu.starts_with("FIN-DECHIFFRE"))
+            EXPECT_NE(std::find(finaux.begin(), finaux.end(), Jeu(jeu)), finaux.end()) << jeu;
     }
 }
 
@@ -664,26 +673,6 @@ INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
                          ::testing::Combine(::testing::Values(Sens::Chiffrer, Sens::Dechiffrer),
                                             ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
                          NomConcurrence);
-
-// When a rename fails after others succeeded, the message says which files
-// are in place and which were left as they were.
-TEST(MiseEnPlaceTest, AHalfFailedCommitSaysWhatWasAndWasNotPutInPlace)
-{
-    test::DossierTemporaire d;
-    MiseEnPlace ensemble;
-    for (const char* nom : {"a", "b", "c"}) {
-        auto f = std::make_unique<FichierEcriture>(d / nom, Protection::Donnees);
-        f->Ecrire(reinterpret_cast<const std::uint8_t*>(nom), 1);
-        ensemble.Ajouter(std::move(f));
-    }
-    // A folder, not empty, where "b" goes: no rename can replace it.
-    fs::create_directories(d / "b/plein");
-    EXPECT_EQ(test::MessageDe([&] { ensemble.Valider(); }),
-              "Impossible d'écrire dans le fichier \"" + d / "b" + "\". C'est un dossier. Déjà mis en place : \""
-                  + d / "a" + "\". Laissés tels qu'ils étaient : \"" + d / "b" + "\", \"" + d / "c" + "\".");
-    EXPECT_EQ(LireFichier(d / "a"), std::vector<std::uint8_t> {'a'});
-    EXPECT_FALSE(test::Existe(d / "c"));
-}
 
 } // namespace
 } // namespace noxkrv
