@@ -500,7 +500,7 @@ void FichierEcriture::MettreEnPlace()
     }
 }
 
-bool FichierEcriture::Defaire()
+bool FichierEcriture::Defaire(bool oublierSauvegarde)
 {
     bool fait = true;
     if (enPlace_) {
@@ -518,8 +518,8 @@ bool FichierEcriture::Defaire()
             return false; // the file stays under its second name
         retire_ = false;
     }
-    if (!sauvegarde_.empty() && ::unlinkat(dossier_.Get(), sauvegarde_.c_str(), 0) == 0)
-        sauvegarde_.clear();
+    if (oublierSauvegarde)
+        OublierSauvegarde();
     return fait;
 }
 

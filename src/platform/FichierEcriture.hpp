@@ -130,9 +130,11 @@ public:
     // anything. Raises EEcritureFichier or ECreationFichier.
     void MettreEnPlace();
     // Undoes MettreEnPlace and Garder, as far as they went: the new file's
-    // name is taken back and the kept file gets its name again. Never raises;
-    // false when something could not be undone.
-    bool Defaire();
+    // name is taken back and the kept file gets its name again, its second
+    // name removed unless `oublierSauvegarde` is false. Never raises; false
+    // when something could not be undone (the file then keeps its second
+    // name).
+    bool Defaire(bool oublierSauvegarde = true);
 
     const std::string& Nom() const { return nom_; }
 

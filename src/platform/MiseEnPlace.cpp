@@ -269,13 +269,20 @@ void MiseEnPlace::Valider()
                 f->MettreEnPlace();
             }
     } catch (const Exception& e) {
+        // Every name back first; the numbered names go only for the sets
+        // whose files all got theirs back, so that a set is always whole
+        // under one name or the other.
         std::vector<FichierEcriture*> restes;
         for (auto f = places.rbegin(); f != places.rend(); ++f)
-            if (!(*f)->Defaire())
+            if (!(*f)->Defaire(false))
                 restes.push_back(*f);
-        for (Groupe& groupe : groupes_)
+        for (Groupe& groupe : groupes_) {
+            bool entier = true;
+            for (FichierEcriture* f : groupe.Fichiers)
+                entier = entier && std::find(restes.begin(), restes.end(), f) == restes.end();
             for (FichierEcriture* f : groupe.Gardes)
-                f->Defaire();
+                f->Defaire(entier);
+        }
         if (restes.empty())
             throw Exception(std::string(e.what()) + " Rien n'a été mis en place : ce qui l'était déjà a été défait.");
         throw Exception(std::string(e.what()) + " Ce qui était déjà mis en place n'a pas pu être défait pour "
