@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,6 +674,293 @@ INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
                          ::testing::Combine(::testing::Values(Sens::Chiffrer, Sens::Dechiffrer),
                                             ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
                          NomConcurrence);
+
+// What a run does to the files and sets it replaces, as the user lives it:
+// a second encryption in the same folder, a decryption over the user's own
+// text, a chained run; the keys a run writes in someone else's folders; the
+// colleague's pipe, links and locks. Each case through the run procedure and
+// through noxkrv, with what the run says on success (the names kept).
+struct Issue {
+    std::string Message; // the error's message, "" on success
+    std::string Notes;   // on success, what the run said beside, one per line
+};
+
+Issue LancerAvecNotes(Voie voie, Sens sens, const DemandeExecution& d, const Scene& scene)
+{
+    if (voie == Voie::LigneCommande) {
+        std::vector<std::string> arguments {scene.noxkrv, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree,
+                                            "-o", d.Sortie};
+        if (!d.Grille.empty())
+            arguments.insert(arguments.end(), {"-g", d.Grille});
+        if (!d.DossierCles.empty())
+            arguments.insert(arguments.end(), {"-k", d.DossierCles});
+        if (!d.SauvegarderSortie)
+            arguments.push_back("--ecraser");
+        const auto r = test::ExecuterProgramme(scene.bac.Commande(arguments), scene.T);
+        std::string texte = r.erreur.substr(0, r.erreur.empty() ? 0 : r.erreur.size() - 1);
+        if (r.code != 0)
+            return {texte, ""};
+        const auto fin = texte.rfind('\n');
+        EXPECT_TRUE(texte.substr(fin == std::string::npos ? 0 : fin + 1).starts_with("Terminé en")) << texte;
+        return {"", fin == std::string::npos ? "" : texte.substr(0, fin)};
+    }
+    const std::string texte = CommeUtilisateur([&] {
+        if (::chdir(scene.T.c_str()) != 0)
+            return std::string("Echdir");
+        DemandeExecution demande = d;
+        std::string notes;
+        demande.SurNote = [&](const std::string& note) { notes += (notes.empty() ? "" : "\n") + note; };
+        try {
+            sens == Sens::Chiffrer ? ExecuterChiffrement(demande) : ExecuterDechiffrement(demande);
+        } catch (const Exception& e) {
+            return "E" + std::string(e.what());
+        }
+        return "S" + notes;
+    });
+    if (texte.starts_with("E"))
+        return {texte.substr(1), ""};
+    return {"", texte.substr(1)};
+}
+
+std::vector<std::uint8_t> JeuDe(const std::string& jeu)
+{
+    std::vector<std::uint8_t> octets;
+    for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+        const auto fichier = test::Existe(jeu + ext) ? LireFichier(jeu + ext) : std::vector<std::uint8_t> {};
+        octets.insert(octets.end(), fichier.begin(), fichier.end());
+    }
+    return octets;
+}
+
+std::string Garde(const std::string& quoi, const std::string& nom, const std::string& sous)
+{
+    return "L'ancien " + quoi + " \"" + nom + "\" est gardé sous le nom \"" + sous + "\".";
+}
+
+struct CasRemplacement {
+    std::string Nom;
+    Sens SensDuCas;
+    bool AvecCollegue;
+    std::function<DemandeExecution(Scene&)> Preparer;
+    std::string Message;                              // "" for success; else the error's start
+    std::function<std::string(const Scene&)> Notes;   // on success
+    std::function<void(const Scene&, const std::map<std::string, std::vector<std::uint8_t>>&)> Verifier;
+};
+
+// The bytes of the scene's sets and files before the run, by name.
+std::map<std::string, std::vector<std::uint8_t>> Avant(const Scene& s)
+{
+    std::map<std::string, std::vector<std::uint8_t>> avant;
+    for (const char* jeu : {"DEBUT", "FIN-CHIFFRE", "FIN-DECHIFFRE"})
+        avant[jeu] = JeuDe(s.T + jeu);
+    for (const char* nom : {"one.KRV", "rendu.TXT", "one.txt"})
+        avant[nom] = LireFichier(s.T + nom);
+    return avant;
+}
+
+std::vector<CasRemplacement> CasDeRemplacement()
+{
+    const Sens c = Sens::Chiffrer, d = Sens::Dechiffrer;
+    using Octets = std::vector<std::uint8_t>;
+    using Photo = std::map<std::string, Octets>;
+    return {
+        // 1. A second encryption in the folder keeps the first file's key,
+        // still loadable by its grid file, and its chain set.
+        {"DeuxiemeChiffrementGardeDebut", c, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "photo.jpg", {'j', 'p', 'g'});
+             DonnerAUtilisateur(s.T + "photo.jpg", 0644);
+             return Demande(s.T + "photo.jpg", s.T + "photo.KRV");
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~1~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~");
+         },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_EQ(JeuDe(s.T + "DEBUT.~1~"), avant.at("DEBUT"));
+             EXPECT_EQ(JeuDe(s.T + "FIN-CHIFFRE.~1~"), avant.at("FIN-CHIFFRE"));
+             ExecuterDechiffrement(Demande(s.T + "one.KRV", s.S + "retour", s.T + "DEBUT.~1~.KGL"));
+             EXPECT_EQ(LireFichier(s.S + "retour"), avant.at("one.txt"));
+         }},
+        // The output: rapport.pdf then rapport.odt both propose rapport.KRV.
+        // (The same file from the same set ends on the same final set, which
+        // is simply replaced.)
+        {"SortieRemplaceeGardee", c, false,
+         [](Scene& s) { return Demande(s.T + "one.txt", s.T + "one.KRV", s.T + "DEBUT.KGL"); }, "",
+         [](const Scene&) { return Garde("fichier", "one.KRV", "one.~1~.KRV"); },
+         [](const Scene& s, const Photo& avant) { EXPECT_EQ(LireFichier(s.T + "one.~1~.KRV"), avant.at("one.KRV")); }},
+        // N is one more than the highest number already there.
+        {"NumeroSuivantLePlusHaut", c, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "one.~4~.KRV", {'4'});
+             EcrireFichier(s.T + "DEBUT.~2~.KEC", {'2'});
+             for (const char* nom : {"one.~4~.KRV", "DEBUT.~2~.KEC"})
+                 DonnerAUtilisateur(s.T + nom, 0600);
+             return Demande(s.T + "one.txt", s.T + "one.KRV");
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~3~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~") + "\n"
+                 + Garde("fichier", "one.KRV", "one.~5~.KRV");
+         },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_EQ(JeuDe(s.T + "DEBUT.~3~"), avant.at("DEBUT"));
+             EXPECT_EQ(LireFichier(s.T + "one.~5~.KRV"), avant.at("one.KRV"));
+         }},
+        // Decrypting over an unrelated text of the user's keeps it.
+        {"DechiffrementGardeLeTexte", d, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "rendu.TXT", {'m', 'e', 's', ' ', 'n', 'o', 't', 'e', 's'});
+             return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL");
+         },
+         "", [](const Scene&) { return Garde("fichier", "rendu.TXT", "rendu.~1~.TXT"); },
+         [](const Scene& s, const Photo&) {
+             EXPECT_EQ(LireFichier(s.T + "rendu.~1~.TXT"), (Octets {'m', 'e', 's', ' ', 'n', 'o', 't', 'e', 's'}));
+         }},
+        // Identical files and sets are simply replaced: no copy of a copy.
+        {"IdentiquesSimplementRemplaces", d, false,
+         [](Scene& s) { return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL"); }, "",
+         [](const Scene&) { return ""; },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_FALSE(test::Existe(s.T + "rendu.~1~.TXT"));
+             EXPECT_FALSE(test::Existe(s.T + "FIN-DECHIFFRE.~1~.KGL"));
+             EXPECT_EQ(JeuDe(s.T + "FIN-DECHIFFRE"), avant.at("FIN-DECHIFFRE"));
+         }},
+        // The output's backup may be turned off; a key's never.
+        {"EcraserLaSortieMaisPasLesCles", c, false,
+         [](Scene& s) {
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "one.KRV");
+             demande.SauvegarderSortie = false;
+             return demande;
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~1~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~");
+         },
+         [](const Scene& s, const Photo&) {
+             EXPECT_FALSE(test::Existe(s.T + "one.~1~.KRV"));
+             for (const auto& e : fs::directory_iterator(s.T))
+                 EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+         }},
+        // 5. Keys in the colleague's open -k folder whose DEBUT.* were
+        // pre-made 0666, and over the colleague's 0660 set in the team folder:
+        // the user's own, 0600; what they replaced is kept as it was.
+        {"ClesDansLeDossierOuvertDUnCollegue", c, true,
+         [](Scene& s) {
+             fs::create_directory(s.S + "ouvert");
+             for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+                 fs::copy_file(s.T + "DEBUT" + ext, s.S + "ouvert/DEBUT" + ext);
+                 Donner(s.S + "ouvert/DEBUT" + ext, test::Collegue, test::GroupeCollegue, 0666);
+             }
+             Donner(s.S + "ouvert", test::Collegue, test::GroupeCollegue, 0777);
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.S + "ouvert";
+             return demande;
+         },
+         "",
+         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         [](const Scene& s, const Photo&) {
+             for (const char* nom : {"DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL"}) {
+                 struct stat etat {};
+                 ASSERT_EQ(::stat((s.S + "ouvert/" + nom).c_str(), &etat), 0);
+                 EXPECT_EQ(etat.st_uid, test::Utilisateur) << nom;
+                 EXPECT_EQ(etat.st_mode & 07777, 0600u) << nom;
+             }
+         }},
+        {"JeuDUnCollegueEnEquipe", c, true,
+         [](Scene& s) {
+             for (const char* ext : {".KGL", ".KEC", ".KPR"})
+                 Donner(s.E + "DEBUT" + ext, test::Collegue, test::Equipe, 0660);
+             return Demande(s.E + "mien.txt", s.E + "mien2.KRV");
+         },
+         "",
+         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         [](const Scene& s, const Photo&) {
+             struct stat etat {};
+             ASSERT_EQ(::stat((s.E + "DEBUT.KGL").c_str(), &etat), 0);
+             EXPECT_EQ(etat.st_uid, test::Utilisateur);
+             EXPECT_EQ(etat.st_mode & 07777, 0600u);
+             ASSERT_EQ(::stat((s.E + "DEBUT.~1~.KGL").c_str(), &etat), 0);
+             EXPECT_EQ(etat.st_uid, test::Collegue);
+         }},
+        // 4. A link the colleague planted as the key folder is not followed.
+        {"LienEtrangerCommeDossierDesCles", c, true,
+         [](Scene& s) {
+             fs::create_directory(s.S + "chez-collegue");
+             Donner(s.S + "chez-collegue", test::Collegue, test::GroupeCollegue, 0777);
+             s.Lien(s.S + "chez-collegue", s.P + "cles");
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.P + "cles";
+             return demande;
+         },
+         "Impossible d'utiliser le dossier des clés \"", nullptr,
+         [](const Scene& s, const Photo&) {
+             EXPECT_TRUE(fs::is_empty(s.S + "chez-collegue"));
+             EXPECT_FALSE(test::Existe(s.T + "deux.KRV"));
+         }},
+        // 6. The colleague's pipe at the output's name in the team folder.
+        {"TubeDUnCollegueEnEquipe", d, true,
+         [](Scene& s) {
+             ::mkfifo((s.E + "tube.TXT").c_str(), 0666);
+             Donner(s.E + "tube.TXT", test::Collegue, test::Equipe, 0666);
+             return Demande(s.E + "mien.KRV", s.E + "tube.TXT", s.T + "DEBUT.KGL");
+         },
+         "Impossible de créer le fichier \"", nullptr,
+         [](const Scene& s, const Photo&) { EXPECT_TRUE(fs::is_fifo(s.E + "tube.TXT")); }},
+        // 7. A -k folder the user may write but not read cannot be locked.
+        {"DossierDesClesIlisible", c, false,
+         [](Scene& s) {
+             fs::create_directory(s.T + "aveugle");
+             DonnerAUtilisateur(s.T + "aveugle", 0300);
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.T + "aveugle";
+             return demande;
+         },
+         "Impossible de verrouiller le dossier \"", nullptr,
+         [](const Scene& s, const Photo&) {
+             EXPECT_FALSE(test::Existe(s.T + "deux.KRV"));
+             ::chmod((s.T + "aveugle").c_str(), 0700);
+             EXPECT_TRUE(fs::is_empty(s.T + "aveugle"));
+         }},
+        // A -k folder made for a run that fails goes with the run.
+        {"DossierDesClesCreePourUnEchec", c, false,
+         [](Scene& s) {
+             DemandeExecution demande = Demande(s.T + "absent.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.T + "nouveau/cles";
+             return demande;
+         },
+         "Impossible d'ouvrir le fichier \"", nullptr,
+         [](const Scene& s, const Photo&) { EXPECT_FALSE(test::Existe(s.T + "nouveau")); }},
+    };
+}
+
+class RemplacementGardeTest : public ::testing::TestWithParam<std::tuple<CasRemplacement, Voie>> {};
+
+TEST_P(RemplacementGardeTest, KeepsWhatItReplacesAndSaysUnderWhichName)
+{
+    const auto& [cas, voie] = GetParam();
+    if (cas.AvecCollegue && !PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can make a second user's files";
+    Scene scene;
+    const DemandeExecution demande = cas.Preparer(scene);
+    const auto avant = Avant(scene);
+    const Issue issue = LancerAvecNotes(voie, cas.SensDuCas, demande, scene);
+    if (cas.Message.empty()) {
+        EXPECT_EQ(issue.Message, "");
+        EXPECT_EQ(issue.Notes, cas.Notes(scene));
+    } else {
+        EXPECT_TRUE(issue.Message.starts_with(cas.Message)) << issue.Message;
+    }
+    cas.Verifier(scene, avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementGardeTest,
+                         ::testing::Combine(::testing::ValuesIn(CasDeRemplacement()),
+                                            ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
+                         [](const auto& p) {
+                             return std::get<0>(p.param).Nom
+                                 + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+                         });
 
 } // namespace
 } // namespace noxkrv
