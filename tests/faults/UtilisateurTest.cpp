@@ -14,6 +14,8 @@
 #include <thread>
 #include <functional>
 #include <map>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -961,6 +963,116 @@ INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementGardeTest,
                              return std::get<0>(p.param).Nom
                                  + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
                          });
+
+// 3. The colleague creates a set file in the shared folder while the run
+// reads its input: nothing is put in place, the old cipher file stays.
+class ApparitionTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(ApparitionTest, AColleaguesFileAppearingDuringTheRunStopsItBeforeAnythingIsInPlace)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can make a second user's files";
+    Scene scene;
+    const std::string flux = scene.S + "flux";
+    ASSERT_EQ(::mkfifo(flux.c_str(), 0666), 0);
+    ::chmod(flux.c_str(), 0666);
+    const auto avant = Photographier(scene.P);
+    std::thread colleague([&] {
+        // More than the pipe and the run's first read hold: once this is
+        // written the run has opened every file it writes.
+        std::vector<std::uint8_t> octets(2u << 20, 'c');
+        const int d = ::open(flux.c_str(), O_WRONLY);
+        ASSERT_GE(d, 0);
+        ASSERT_EQ(::write(d, octets.data(), 1536u << 10), 1536 << 10);
+        EcrireFichier(scene.P + "DEBUT.KEC", {'c', 'o', 'l'});
+        Donner(scene.P + "DEBUT.KEC", test::Collegue, test::GroupeCollegue, 0644);
+        ASSERT_EQ(::write(d, octets.data(), 512u << 10), 512 << 10);
+        ::close(d);
+    });
+    DemandeExecution d = Demande(flux, scene.P + "one.KRV");
+    d.DossierCles = scene.P;
+    const Issue issue = LancerAvecNotes(GetParam(), Sens::Chiffrer, d, scene);
+    colleague.join();
+    EXPECT_EQ(issue.Message, Creer + scene.P
+                                 + "DEBUT.KEC\". Un autre fichier est apparu sous ce nom pendant l'exécution : il n'a "
+                                   "pas été remplacé. Rien n'a été mis en place.");
+    auto apres = Photographier(scene.P);
+    apres.erase("DEBUT.KEC");
+    EXPECT_EQ(apres, avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, ApparitionTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// 7. A folder that another run (or anyone) holds locked is waited for a few
+// seconds, saying so, then refused by name; nothing is written.
+class VerrouTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(VerrouTest, AFolderHeldLockedIsWaitedForABoundedTimeThenRefused)
+{
+    Scene scene;
+    const int dossier = ::open(scene.T.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(dossier, LOCK_EX), 0);
+    const auto avant = Photographier(scene.S);
+    const auto debut = std::chrono::steady_clock::now();
+    const Issue issue = LancerAvecNotes(GetParam(), Sens::Chiffrer, Demande(scene.T + "one.txt", scene.T + "deux.KRV"),
+                                        scene);
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    ::close(dossier);
+    const std::string refus = "Le dossier \"" + scene.T + "\" est verrouillé : une autre exécution le tient depuis "
+                              "plus de 3 secondes. Rien n'a été écrit ; réessayez quand elle aura fini.";
+    if (GetParam() == Voie::LigneCommande)
+        EXPECT_EQ(issue.Message, "Attente du dossier \"" + scene.T + "\", verrouillé par une autre exécution…\n" + refus);
+    else
+        EXPECT_EQ(issue.Message, refus);
+    EXPECT_LT(duree, std::chrono::seconds(20));
+    EXPECT_EQ(Photographier(scene.S), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, VerrouTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// 4. The colleague toggles a link at the output's name in the shared folder,
+// towards the user's thesis, for a bounded time while the user encrypts
+// there again and again: the thesis never changes, whatever the machine's
+// protected_symlinks says.
+TEST(CourseAuLienTest, AToggledLinkNeverLeadsARunIntoTheUsersFile)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can act as a second user";
+    Scene scene;
+    const auto these = LireFichier(scene.M + "these.odt");
+    const std::string nom = scene.P + "these.KRV";
+    const pid_t collegue = ::fork();
+    if (collegue == 0) {
+        if (::setresgid(test::GroupeCollegue, test::GroupeCollegue, test::GroupeCollegue) != 0
+            || ::setresuid(test::Collegue, test::Collegue, test::Collegue) != 0)
+            ::_exit(3);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < fin) {
+            ::symlink((scene.M + "these.odt").c_str(), nom.c_str());
+            ::unlink(nom.c_str());
+        }
+        ::_exit(0);
+    }
+    const std::string compte = CommeUtilisateur([&] {
+        int runs = 0;
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        for (; std::chrono::steady_clock::now() < fin; ++runs) {
+            DemandeExecution d = Demande(scene.P + "one.txt", nom, scene.T + "DEBUT.KGL");
+            d.DossierCles = scene.S + "cles-course";
+            d.SauvegarderSortie = false;
+            try {
+                ExecuterChiffrement(d);
+            } catch (const Exception&) {
+            }
+            ::unlink(nom.c_str()); // the name free again for the colleague
+        }
+        return std::to_string(runs);
+    });
+    int etat = 0;
+    ::waitpid(collegue, &etat, 0);
+    EXPECT_GE(std::atoi(compte.c_str()), 10) << compte;
+    EXPECT_EQ(LireFichier(scene.M + "these.odt"), these);
+}
 
 } // namespace
 } // namespace noxkrv
