@@ -43,8 +43,14 @@ void InstallerInterruptions()
     action.sa_handler = Interrompre;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
+        sigaddset(&signaux, signal);
+    }
+    // A mask inherited from the caller would keep them from the run.
+    sigprocmask(SIG_UNBLOCK, &signaux, nullptr);
 }
 
 int Executer(const cli::Arguments& arguments)
