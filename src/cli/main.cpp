@@ -74,6 +74,7 @@ int Executer(const cli::Arguments& arguments)
             affichage->Effacer();
         std::fprintf(stderr, "%s\n", note.c_str());
     };
+    demande.SurAttente = demande.SurNote;
     InstallerInterruptions();
     try {
         const std::int32_t ms = arguments.Quoi == cli::Action::Chiffrer ? ExecuterChiffrement(demande)

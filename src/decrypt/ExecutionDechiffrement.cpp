@@ -20,7 +20,7 @@ std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
         TKRVDechiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
-        ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurNote);
+        ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurAttente);
         fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](FichierLecture& source, FichierEcriture& destination) {
             moteur.DechiffrerFlux(source, destination);
         });

@@ -24,7 +24,7 @@ std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
         if (demande.Grille.empty())
             fichiers.SauverJeuDeDepart(moteur, "DEBUT");
         else
-            ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurNote);
+            ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurAttente);
         fichiers.Executer(moteur, "FIN-CHIFFRE", [&](FichierLecture& source, FichierEcriture& destination) {
             moteur.ChiffrerFlux(source, destination);
         });

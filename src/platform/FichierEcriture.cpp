@@ -187,7 +187,7 @@ void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const Ide
         dossier_ = Descripteur(::open(DossierOuvrable(ouvert).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!dossier_)
             throw ECreationFichier(nom_, errno);
-        final_ = ouvert.substr(PartieDossier(ouvert).size());
+        final_ = std::string(ouvert, PartieDossier(ouvert).size());
     }
     const struct stat dossier = Etat(dossier_);
     if (OuvertureInterditeParDossierPartage(etat, dossier))
@@ -258,7 +258,14 @@ FichierEcriture::FichierEcriture(int descripteur, std::string nom, const Identit
 
 std::string NomTemporaire(const std::string& final)
 {
-    return "." + final.substr(0, 200) + "." + std::to_string(::getpid()) + "." + SuffixeAleatoire() + ".tmp";
+    std::string nom(1, '.');
+    nom.append(final, 0, 200);
+    nom += '.';
+    nom += std::to_string(::getpid());
+    nom += '.';
+    nom += SuffixeAleatoire();
+    nom += ".tmp";
+    return nom;
 }
 
 void FichierEcriture::OublierSauvegarde()

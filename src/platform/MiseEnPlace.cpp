@@ -238,7 +238,7 @@ void MiseEnPlace::Valider()
         clesPrivees = fichier->Preparer() && clesPrivees;
     std::vector<Descripteur> verrous;
     for (const std::string& dossier : dossiers_)
-        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurNote));
+        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurAttente));
     const SignauxDiferes signaux;
 
     // 1. Every replaced file gets its second name, and every name is checked:

@@ -60,8 +60,10 @@ public:
 
     // Told, in French, what the commit did beside putting the files in place
     // (the names under which replaced files were kept, a key that could not
-    // be made private) and that it waits for a lock.
+    // be made private).
     std::function<void(const std::string&)> SurNote;
+    // Told, in French, that the commit waits for a folder's lock.
+    std::function<void(const std::string&)> SurAttente;
 
     // Commits (see above). Raises an Exception, every file then as it was,
     // unless the message says otherwise. Committing twice does nothing more.

@@ -33,9 +33,12 @@ struct DemandeExecution {
                                    // under a numbered name (never off for a key)
 
     // Told, in French, what the run did beside its files (the numbered names
-    // under which replaced files and sets were kept) and that it waits for
-    // another run's lock. Called on the run's thread; may be empty.
+    // under which replaced files and sets were kept). Called on the run's
+    // thread; may be empty.
     std::function<void(const std::string&)> SurNote;
+    // Told, in French, that the run waits for a folder that another run
+    // holds locked. Called on the run's thread; may be empty.
+    std::function<void(const std::string&)> SurAttente;
 };
 
 // "Terminé en %dms", the text shown after a successful run.

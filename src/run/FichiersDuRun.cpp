@@ -48,6 +48,7 @@ FichiersDuRun::FichiersDuRun(const DemandeExecution& demande)
         dossier_ = demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
     }
     ensemble_.SurNote = demande.SurNote;
+    ensemble_.SurAttente = demande.SurAttente;
     ensemble_.Verrouiller(dossier_);
 }
 

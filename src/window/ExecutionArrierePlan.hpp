@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
 
     std::uint64_t Fait() const { return fait_.load(std::memory_order_relaxed); }
     std::uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
+    // What the run says while it waits for another run's lock; empty when
+    // it does not wait (any more).
+    std::string Attente() const
+    {
+        const std::lock_guard verrou(mutexAttente_);
+        return attente_;
+    }
 
     // How the last run ended; valid from Terminee on.
     const FinExecution& Fin() const { return fin_; }
@@ -62,6 +70,9 @@ private:
     std::atomic<std::uint64_t> fait_{0};
     std::atomic<std::uint64_t> total_{0};
     std::atomic<bool> annulation_{false};
+    std::atomic<bool> enAttente_{false};
+    mutable std::mutex mutexAttente_;
+    std::string attente_;
     bool enCours_ = false;
     FinExecution fin_;
 };

@@ -661,8 +661,9 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
             continue;
         const std::string jeu = nom.substr(0, nom.size() - 4);
         EXPECT_EQ(Jeu(jeu).size(), 256u + 256u + 1792u) << jeu;
-        if (std::get<0>(GetParam()) == Sens::Dechiffrer && jeu.starts_with("FIN-DECHIFFRE"))
+        if (std::get<0>(GetParam()) == Sens::Dechiffrer && jeu.starts_with("FIN-DECHIFFRE")) {
             EXPECT_NE(std::find(finaux.begin(), finaux.end(), Jeu(jeu)), finaux.end()) << jeu;
+        }
     }
 }
 
@@ -1048,7 +1049,7 @@ TEST(CourseAuLienTest, AToggledLinkNeverLeadsARunIntoTheUsersFile)
             ::_exit(3);
         const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < fin) {
-            ::symlink((scene.M + "these.odt").c_str(), nom.c_str());
+            (void)!::symlink((scene.M + "these.odt").c_str(), nom.c_str());
             ::unlink(nom.c_str());
         }
         ::_exit(0);
