@@ -240,6 +240,18 @@ void MiseEnPlace::Valider()
     for (const std::string& dossier : dossiers_)
         verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurAttente));
     const SignauxDiferes signaux;
+    // What a run of the user's that died mid-commit left under a hidden name
+    // (an output replaced with --ecraser, or any file on a file system
+    // without unnamed files) goes now.
+    std::vector<std::pair<dev_t, ino_t>> vus;
+    for (const auto& fichier : fichiers_) {
+        struct stat etat {};
+        if (fichier->Dossier() < 0 || ::fstat(fichier->Dossier(), &etat) != 0
+            || std::find(vus.begin(), vus.end(), std::pair {etat.st_dev, etat.st_ino}) != vus.end())
+            continue;
+        vus.emplace_back(etat.st_dev, etat.st_ino);
+        RetirerTemporairesAbandonnes(fichier->Dossier());
+    }
 
     // 1. Every replaced file gets its second name, and every name is checked:
     // a failure here leaves every name as it was.
