@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* Standard = "-";
 constexpr int OptionVersion = 1000;
+constexpr int OptionEcraser = 1001;
 
 Arguments Erreur(std::string probleme)
 {
@@ -45,6 +46,7 @@ struct Options {
     std::optional<std::string> DossierCles;
     bool Securise = false;
     bool Partiel = false;
+    bool SansSauvegarde = false;
     bool Aide = false;
     bool Version = false;
     std::string PremiereOptionDeRun; // the first of -o, -g, -k, -p given
@@ -60,6 +62,7 @@ std::string LireOptions(int argc, char** argv, Options& options)
         {"cles", required_argument, nullptr, 'k'},
         {"securise", no_argument, nullptr, 's'},
         {"partiel", no_argument, nullptr, 'p'},
+        {"ecraser", no_argument, nullptr, OptionEcraser},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, OptionVersion},
         {nullptr, 0, nullptr, 0},
@@ -79,6 +82,7 @@ std::string LireOptions(int argc, char** argv, Options& options)
         case 'p': options.Partiel = true; break;
         case 'h': options.Aide = true; break;
         case OptionVersion: options.Version = true; break;
+        case OptionEcraser: options.SansSauvegarde = true; break;
         case ':': return "l'option « " + std::string(argv[optind - 1]) + " » demande une valeur";
         default: {
             std::string option = argv[optind - 1];
@@ -153,6 +157,7 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
     d.DossierCles = options.DossierCles.value_or("");
     d.Securise = options.Securise;
     d.Partiel = options.Partiel;
+    d.SauvegarderSortie = !options.SansSauvegarde;
     if (options.Sortie) {
         d.Sortie = *options.Sortie;
         d.SortieStandard = d.Sortie == Standard;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "decrypt/ExecutionDechiffrement.hpp"
 #include "decrypt/TrouverJeu.hpp"
 #include "encrypt/ExecutionChiffrement.hpp"
+#include "platform/Exception.hpp"
 
 using namespace noxkrv;
 
@@ -21,15 +23,60 @@ constexpr int Reussite = 0;
 constexpr int Echec = 1;
 constexpr int ErreurUsage = 2;
 
+// The signal that asked the run to stop (SIGINT, SIGTERM, SIGHUP), 0 before.
+volatile std::sig_atomic_t interruption = 0;
+
+// The run stops at its next step and undoes what it wrote; a commit under
+// way finishes first. A second signal ends the process at once (a run
+// waiting on a pipe that never writes), leaving nothing named behind.
+extern "C" void Interrompre(int signal)
+{
+    if (interruption != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    interruption = signal;
+}
+
+void InstallerInterruptions()
+{
+    struct sigaction action {};
+    action.sa_handler = Interrompre;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&signaux, signal);
+    }
+    // A mask inherited from the caller would keep them from the run.
+    sigprocmask(SIG_UNBLOCK, &signaux, nullptr);
+}
+
 int Executer(const cli::Arguments& arguments)
 {
     DemandeExecution demande = arguments.Demande;
     // Progress is for a person watching a terminal, never for a log.
     std::optional<cli::AffichageProgression> affichage;
+    Progression montrer;
     if (::isatty(STDERR_FILENO)) {
         affichage.emplace(STDERR_FILENO, arguments.Quoi == cli::Action::Chiffrer ? "Chiffrement" : "Déchiffrement");
-        demande.SurProgression = affichage->Rappel();
+        montrer = affichage->Rappel();
     }
+    demande.SurProgression = [&montrer](std::uint64_t fait, std::uint64_t total) {
+        if (interruption != 0)
+            throw EOperationAnnulee();
+        if (montrer)
+            montrer(fait, total);
+    };
+    demande.SurNote = [&affichage](const std::string& note) {
+        if (affichage)
+            affichage->Effacer();
+        std::fprintf(stderr, "%s\n", note.c_str());
+    };
+    demande.SurAttente = demande.SurNote;
+    InstallerInterruptions();
     try {
         const std::int32_t ms = arguments.Quoi == cli::Action::Chiffrer ? ExecuterChiffrement(demande)
                                                                           : ExecuterDechiffrement(demande);
@@ -39,7 +86,7 @@ int Executer(const cli::Arguments& arguments)
     } catch (const std::exception& erreur) {
         affichage.reset();
         std::fprintf(stderr, "%s\n", erreur.what());
-        return Echec;
+        return interruption != 0 ? 128 + interruption : Echec;
     }
 }
 
@@ -78,12 +125,30 @@ int Trouver(const cli::Arguments& arguments)
     }
 }
 
+// A standard stream that the caller closed (">&-") is opened on /dev/null,
+// so that no file the run opens takes its number; whether standard output
+// was closed is what the answer tells.
+bool ReserverFluxStandard()
+{
+    const bool sortieFermee = ::fcntl(STDOUT_FILENO, F_GETFD) == -1;
+    for (int flux : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(flux, F_GETFD) == -1) {
+            const int nul = ::open("/dev/null", O_RDWR);
+            if (nul >= 0 && nul != flux) {
+                ::dup2(nul, flux);
+                ::close(nul);
+            }
+        }
+    return sortieFermee;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // A closed pipe must fail the run with a message, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
+    const bool sortieFermee = ReserverFluxStandard();
 
     const cli::Arguments arguments = cli::LireArguments(argc, argv, ::isatty(STDOUT_FILENO));
     switch (arguments.Quoi) {
@@ -96,9 +161,14 @@ int main(int argc, char** argv)
     case cli::Action::ErreurUsage:
         std::fprintf(stderr, "noxkrv : %s\n%s", arguments.Probleme.c_str(), cli::UsageCourt);
         return ErreurUsage;
-    case cli::Action::Trouver:
-        return Trouver(arguments);
     default:
-        return Executer(arguments);
+        // trouver answers on standard output, as a run with -o - writes there.
+        const bool ecritSurSortie =
+            arguments.Quoi == cli::Action::Trouver || arguments.Demande.SortieStandard;
+        if (sortieFermee && ecritSurSortie) {
+            std::fprintf(stderr, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
+            return Echec;
+        }
+        return arguments.Quoi == cli::Action::Trouver ? Trouver(arguments) : Executer(arguments);
     }
 }

@@ -10,17 +10,20 @@ namespace noxkrv {
 
 std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
 {
-    const std::string dossier = DossierDesGrilles(demande);
-    RefuserSortieSurLesGrilles(demande, {JeuDuFichier(demande.Grille), dossier + "FIN-DECHIFFRE"});
     const std::uint32_t debut = CompteurMillisecondes();
     {
-        // The engine goes away at the end of this block, after a failure too.
+        // The run's files and the engine go away at the end of this block,
+        // after a failure too.
+        FichiersDuRun fichiers(demande);
+        const std::string& dossier = fichiers.Dossier();
+        RefuserSortieSurLesGrilles(demande, {JeuDuFichier(demande.Grille), dossier + "FIN-DECHIFFRE"});
         TKRVDechiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
-        FichiersDuRun fichiers(demande, dossier);
-        ChargerJeuDeGrilles(moteur, demande.Grille);
-        fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](const Extremites& e) { moteur.DechiffrerFichier(e); });
+        ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurAttente);
+        fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](FichierLecture& source, FichierEcriture& destination) {
+            moteur.DechiffrerFlux(source, destination);
+        });
     }
     return Ecart(debut, CompteurMillisecondes());
 }

@@ -10,21 +10,24 @@ namespace noxkrv {
 
 std::int32_t ExecuterChiffrement(const DemandeExecution& demande)
 {
-    const std::string dossier = DossierDesGrilles(demande);
-    RefuserSortieSurLesGrilles(demande, {demande.Grille.empty() ? dossier + "DEBUT" : JeuDuFichier(demande.Grille),
-                                         dossier + "FIN-CHIFFRE"});
     const std::uint32_t debut = CompteurMillisecondes();
     {
-        // The engine goes away at the end of this block, after a failure too.
+        // The run's files and the engine go away at the end of this block,
+        // after a failure too.
+        FichiersDuRun fichiers(demande);
+        const std::string& dossier = fichiers.Dossier();
+        RefuserSortieSurLesGrilles(demande, {demande.Grille.empty() ? dossier + "DEBUT" : JeuDuFichier(demande.Grille),
+                                             dossier + "FIN-CHIFFRE"});
         TKRVChiffre moteur;
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
-        FichiersDuRun fichiers(demande, dossier);
         if (demande.Grille.empty())
             fichiers.SauverJeuDeDepart(moteur, "DEBUT");
         else
-            ChargerJeuDeGrilles(moteur, demande.Grille);
-        fichiers.Executer(moteur, "FIN-CHIFFRE", [&](const Extremites& e) { moteur.ChiffrerFichier(e); });
+            ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurAttente);
+        fichiers.Executer(moteur, "FIN-CHIFFRE", [&](FichierLecture& source, FichierEcriture& destination) {
+            moteur.ChiffrerFlux(source, destination);
+        });
     }
     return Ecart(debut, CompteurMillisecondes());
 }

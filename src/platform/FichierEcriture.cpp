@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <dirent.h>
+#include <csignal>
 #include <sys/random.h>
+#include <vector>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -79,14 +82,6 @@ std::string CheminOuvert(const Descripteur& fichier, const std::string& repli)
     return chemin;
 }
 
-Descripteur OuvrirDossier(const std::string& nom, const std::string& dossier)
-{
-    Descripteur d(::open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!d)
-        throw ECreationFichier(nom, errno);
-    return d;
-}
-
 struct stat Etat(const Descripteur& d)
 {
     struct stat etat {};
@@ -94,67 +89,129 @@ struct stat Etat(const Descripteur& d)
     return etat;
 }
 
-// A link planted in a shared folder by someone else is not followed, even
-// where the machine's settings would let the kernel follow it.
-void RefuserLienEtranger(const std::string& nom)
-{
-    struct stat lien {}, dossier {};
-    if (::lstat(nom.c_str(), &lien) == 0 && S_ISLNK(lien.st_mode)
-        && ::stat(DossierOuvrable(nom).c_str(), &dossier) == 0 && LienInterditDeSuivi(lien, dossier))
-        throw ECreationFichier(nom, EACCES);
-}
+const char* const RaisonApparu =
+    "Un autre fichier est apparu sous ce nom pendant l'exécution : il n'a pas été remplacé.";
 
-bool EstUnLien(const std::string& nom)
+bool EstLaSourceIdentite(const struct stat& etat, const IdentiteFichier* source)
 {
-    struct stat lien {};
-    return ::lstat(nom.c_str(), &lien) == 0 && S_ISLNK(lien.st_mode);
+    return EstLaSource(etat, source);
 }
 
 } // namespace
 
-FichierEcriture::FichierEcriture(const std::string& nom, Protection protection,
-                                 const IdentiteFichier* source)
-    : nom_(nom)
+void RetirerTemporairesAbandonnes(int dossier)
+{
+    const int lisible = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lisible < 0)
+        return;
+    DIR* liste = ::fdopendir(lisible);
+    if (!liste) {
+        ::close(lisible);
+        return;
+    }
+    std::vector<std::string> abandonnes;
+    while (const dirent* entree = ::readdir(liste)) {
+        // ".NAME.<pid>.<12 hex digits>.tmp", as NomTemporaire makes them.
+        const std::string nom = entree->d_name;
+        if (nom.size() < 20 || nom[0] != '.' || !nom.ends_with(".tmp"))
+            continue;
+        const std::string reste = nom.substr(0, nom.size() - 4);
+        const auto point = reste.rfind('.');
+        const auto pointPid = point == std::string::npos || point == 0 ? std::string::npos : reste.rfind('.', point - 1);
+        if (pointPid == std::string::npos || reste.size() - point - 1 != 12)
+            continue;
+        const std::string pid = reste.substr(pointPid + 1, point - pointPid - 1);
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
+            continue;
+        // Only ours, and only those of a process that is gone.
+        struct stat etat {};
+        if (::fstatat(dossier, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode)
+            || etat.st_uid != ::geteuid())
+            continue;
+        const pid_t numero = static_cast<pid_t>(std::stol(pid));
+        if (numero == ::getpid() || ::kill(numero, 0) == 0 || errno != ESRCH)
+            continue;
+        abandonnes.push_back(nom);
+    }
+    ::closedir(liste);
+    for (const std::string& nom : abandonnes)
+        ::unlinkat(dossier, nom.c_str(), 0);
+}
+
+FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, const IdentiteFichier* source,
+                                 int base)
+    : nom_(nom), protection_(protection)
 {
     if (nom.empty())
         throw ECreationFichier(nom, ENOENT);
-    RefuserLienEtranger(nom);
-    // Only a handle on what the name reaches, with every link followed by
-    // the kernel under its own rules: nothing is opened for writing yet.
-    const Descripteur chemin(::open(nom.c_str(), O_PATH | O_CLOEXEC));
-    if (chemin) {
-        OuvrirExistant(chemin, protection, source);
+    final_ = nom.substr(PartieDossier(nom).size());
+    if (final_.empty() || final_ == "." || final_ == "..")
+        throw ECreationFichier(nom, EISDIR);
+    if (final_.size() > NAME_MAX)
+        throw ECreationFichier(nom_, ENAMETOOLONG); // now, not after the whole run
+    // The folder first, then the name in it, without following a link: what
+    // is checked is what was opened, whatever the name becomes meanwhile.
+    // A folder the caller opened is the name's folder itself; the name's
+    // folder part then only serves the messages.
+    dossier_ = Descripteur(::openat(base, base == AT_FDCWD ? DossierOuvrable(nom).c_str() : ".",
+                                    O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dossier_)
+        throw ECreationFichier(nom, errno);
+    Descripteur lui(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!lui) {
+        if (errno != ENOENT)
+            throw ECreationFichier(nom, errno);
+        OuvrirNouveau();
         return;
     }
-    if (errno != ENOENT)
+    const struct stat etat = Etat(lui);
+    if (!S_ISLNK(etat.st_mode)) {
+        OuvrirExistant(std::move(lui), false, source);
+        return;
+    }
+    // A link planted in a shared folder by someone else is not followed,
+    // even where the machine's settings would let the kernel follow it. One
+    // that may be followed belongs to the user or to the folder's owner, and
+    // the sticky bit keeps anyone else from putting another in its place.
+    if (LienInterditDeSuivi(etat, Etat(dossier_)))
+        throw ECreationFichier(nom, EACCES);
+    Descripteur cible(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_CLOEXEC));
+    if (!cible) {
+        // Writing through a dangling link would create a file wherever the
+        // link points, as cp refuses to.
+        if (errno == ENOENT)
+            throw ECreationFichier(nom, RaisonLienSansCible);
         throw ECreationFichier(nom, errno);
-    // Writing through a dangling link would create a file wherever the link
-    // points, as cp refuses to.
-    if (EstUnLien(nom))
-        throw ECreationFichier(nom, RaisonLienSansCible);
-    OuvrirNouveau(protection);
+    }
+    OuvrirExistant(std::move(cible), true, source);
 }
 
-void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection protection,
-                                     const IdentiteFichier* source)
+void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const IdentiteFichier* source)
 {
     const struct stat etat = Etat(chemin);
-    if (EstLaSource(etat, source))
+    if (EstLaSourceIdentite(etat, source))
         throw ECreationFichier(nom_, RaisonMemeFichier);
     if (S_ISDIR(etat.st_mode))
         throw ECreationFichier(nom_, EISDIR);
-    if (protection == Protection::Cle && !S_ISREG(etat.st_mode))
+    if (protection_ == Protection::Cle && !S_ISREG(etat.st_mode))
         throw ECreationFichier(nom_, RaisonCleHorsFichier);
     existant_ = IdentiteFichier {etat.st_dev, etat.st_ino};
+    proprietaireExistant_ = etat.st_uid;
 
-    // Only a link needs asking where the file lies; the name itself stays
-    // right even when another run replaces the file meanwhile.
-    const std::string ouvert = EstUnLien(nom_) ? CheminOuvert(chemin, nom_) : nom_;
-    dossier_ = OuvrirDossier(nom_, DossierOuvrable(ouvert));
-    final_ = ouvert.substr(PartieDossier(ouvert).size());
+    if (parLien) {
+        // The file is replaced where it lies: in its own folder, under its
+        // own name.
+        const std::string ouvert = CheminOuvert(chemin, nom_);
+        dossier_ = Descripteur(::open(DossierOuvrable(ouvert).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dossier_)
+            throw ECreationFichier(nom_, errno);
+        final_ = std::string(ouvert, PartieDossier(ouvert).size());
+    }
     const struct stat dossier = Etat(dossier_);
     if (OuvertureInterditeParDossierPartage(etat, dossier))
         throw ECreationFichier(nom_, EACCES);
+    if (S_ISFIFO(etat.st_mode) && etat.st_uid != ::geteuid())
+        throw ECreationFichier(nom_, RaisonTubeEtranger);
 
     // The very file reached is opened for writing, as the shell's ">" would
     // open it but without truncating: the kernel applies its permission bits
@@ -176,11 +233,14 @@ void FichierEcriture::OuvrirExistant(const Descripteur& chemin, Protection prote
         return;
     }
     ::close(essai);
-    // Renaming over the file is what replaces it, and a shared folder lets
-    // only the file's owner or its own do that.
+    // Taking the name from the file is what replaces it, and a shared folder
+    // lets only the file's owner or its own do that.
     if (RemplacementInterditParDossierPartage(etat, dossier))
         throw ECreationFichier(nom_, EACCES);
-    OuvrirTemporaire(protection == Protection::Cle ? 0600 : 0666);
+    cheminExistant_ = std::move(chemin);
+    OuvrirTemporaire();
+    if (protection_ == Protection::Cle)
+        return; // a new key is the user's, 0600
     // The owner first: a change of owner clears the set-id bits. Who may not
     // give the file away gets it as their own, without the owner's set-user
     // bit (as the kernel clears it when another user writes), and keeps at
@@ -203,47 +263,64 @@ int FichierEcriture::Rouvrir(const Descripteur& chemin, int mode) const
     const int ouvert = ::open(("/proc/self/fd/" + std::to_string(chemin.Get())).c_str(), mode);
     if (ouvert >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
         return ouvert;
-    return ::open(nom_.c_str(), mode); // without /proc, by its name again
+    return ::openat(dossier_.Get(), final_.c_str(), mode | O_NOFOLLOW); // without /proc, by its name again
 }
 
-void FichierEcriture::OuvrirNouveau(Protection protection)
+void FichierEcriture::OuvrirNouveau()
 {
-    final_ = nom_.substr(PartieDossier(nom_).size());
-    if (final_.size() > NAME_MAX)
-        throw ECreationFichier(nom_, ENAMETOOLONG); // now, not after the whole run
-    dossier_ = OuvrirDossier(nom_, DossierOuvrable(nom_));
-    OuvrirTemporaire(protection == Protection::Cle ? 0600 : 0666);
+    OuvrirTemporaire();
 }
 
 FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
-    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false)
+    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false), aRemplacer_(false)
 {
     struct stat etat {};
-    if (::fstat(descripteur_, &etat) == 0 && EstLaSource(etat, source))
+    if (::fstat(descripteur_, &etat) != 0) {
+        if (errno == EBADF)
+            throw ECreationFichier(nom_, "La sortie standard est fermée.");
+        throw ECreationFichier(nom_, errno);
+    }
+    if (EstLaSource(etat, source))
         throw ECreationFichier(nom_, RaisonMemeFichier);
 }
 
-std::string FichierEcriture::NomTemporaire() const
+std::string NomTemporaire(const std::string& final)
 {
-    // The leading dot hides the temporary from file managers; a long name is
-    // cut so that the temporary's name stays within the system's limit.
-    std::string nom = ".";
-    nom += final_.substr(0, 200);
-    return nom + "." + SuffixeAleatoire() + ".tmp";
+    std::string nom(1, '.');
+    nom.append(final, 0, 200);
+    nom += '.';
+    nom += std::to_string(::getpid());
+    nom += '.';
+    nom += SuffixeAleatoire();
+    nom += ".tmp";
+    return nom;
 }
 
-void FichierEcriture::OuvrirTemporaire(mode_t mode)
+void FichierEcriture::OublierSauvegarde()
+{
+    if (!sauvegarde_.empty() && ::unlinkat(dossier_.Get(), sauvegarde_.c_str(), 0) == 0)
+        sauvegarde_.clear();
+}
+
+void FichierEcriture::OuvrirTemporaire()
 {
     remplace_ = true;
+    const mode_t mode = protection_ == Protection::Cle ? 0600 : 0666;
     // An unnamed file first: it vanishes with the process, so even a run
-    // that is killed leaves nothing behind. It gets a name only at commit.
-    descripteur_ = ::openat(dossier_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (descripteur_ >= 0)
-        return;
-    // File systems without unnamed files: a hidden named temporary.
+    // that is killed leaves nothing behind. It gets a name only at commit,
+    // through /proc (linking by the descriptor itself needs privileges).
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        descripteur_ = ::openat(dossier_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (descripteur_ >= 0)
+            return;
+    }
+    // File systems without unnamed files: a hidden named temporary, which the
+    // next run in this folder removes should this process die first.
+    RetirerTemporairesAbandonnes(dossier_.Get());
     for (int essai = 0; essai < 100; ++essai) {
-        temporaire_ = NomTemporaire();
-        descripteur_ = ::openat(dossier_.Get(), temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        temporaire_ = NomTemporaire(final_);
+        descripteur_ = ::openat(dossier_.Get(), temporaire_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                mode);
         if (descripteur_ >= 0)
             return;
         if (errno != EEXIST)
@@ -254,32 +331,22 @@ void FichierEcriture::OuvrirTemporaire(mode_t mode)
     throw ECreationFichier(nom_, erreur);
 }
 
-void FichierEcriture::NommerTemporaire()
+bool FichierEcriture::Lier(const std::string& nom)
 {
+    if (!temporaire_.empty())
+        return ::linkat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), nom.c_str(), 0) == 0;
     const std::string lui = "/proc/self/fd/" + std::to_string(descripteur_);
-    auto lier = [&](const std::string& nom) {
-        if (::linkat(AT_FDCWD, lui.c_str(), dossier_.Get(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        // Without /proc, the direct form, which needs more privileges.
-        return errno == ENOENT && ::linkat(descripteur_, "", dossier_.Get(), nom.c_str(), AT_EMPTY_PATH) == 0;
-    };
-    for (int essai = 0; essai < 100; ++essai) {
-        std::string nom = NomTemporaire();
-        if (lier(nom)) {
-            temporaire_ = std::move(nom);
-            return;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    throw EEcritureFichier(nom_, errno);
+    if (::linkat(AT_FDCWD, lui.c_str(), dossier_.Get(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc, the direct form, which needs more privileges.
+    return errno == ENOENT && ::linkat(descripteur_, "", dossier_.Get(), nom.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 FichierEcriture::~FichierEcriture()
 {
     if (proprietaire_ && descripteur_ >= 0)
         ::close(descripteur_);
-    if (!valide_ && !temporaire_.empty())
+    if (!temporaire_.empty())
         ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
 }
 
@@ -335,27 +402,189 @@ void FichierEcriture::LancerEcritureDisque()
 #endif
 }
 
-void FichierEcriture::Achever()
+bool FichierEcriture::Achever()
 {
     Vider();
-    if (!remplace_ || prepare_)
-        return;
+    if (!remplace_)
+        return true;
     if (::fsync(descripteur_) != 0)
         throw EEcritureFichier(nom_, errno);
-    if (temporaire_.empty())
-        NommerTemporaire();
-    int fermeture = ::close(descripteur_);
-    descripteur_ = -1;
-    if (fermeture != 0)
-        throw EEcritureFichier(nom_, errno);
-    prepare_ = true;
+    if (protection_ != Protection::Cle)
+        return true;
+    ::fchmod(descripteur_, 0600);
+    struct stat etat {};
+    return ::fstat(descripteur_, &etat) == 0 && (etat.st_mode & 0777) == 0600;
+}
+
+bool FichierEcriture::MemeContenu()
+{
+    struct stat nouveau {}, ancien {};
+    if (::fstat(descripteur_, &nouveau) != 0 || ::fstat(cheminExistant_.Get(), &ancien) != 0
+        || nouveau.st_size != ancien.st_size)
+        return false;
+    const Descripteur lu(Rouvrir(cheminExistant_, O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (!lu)
+        return false;
+    constexpr std::size_t Morceau = 1 << 16;
+    const auto a = std::make_unique_for_overwrite<std::uint8_t[]>(Morceau);
+    const auto b = std::make_unique_for_overwrite<std::uint8_t[]>(Morceau);
+    for (off_t position = 0;;) {
+        const ssize_t na = ::pread(descripteur_, a.get(), Morceau, position);
+        const ssize_t nb = ::pread(lu.Get(), b.get(), Morceau, position);
+        if (na < 0 || na != nb || std::memcmp(a.get(), b.get(), static_cast<std::size_t>(na)) != 0)
+            return false;
+        if (na == 0)
+            return true;
+        position += na;
+    }
+}
+
+bool FichierEcriture::ARemplacer()
+{
+    if (!remplace_)
+        return false;
+    if (aRemplacer_ && existant_ && MemeContenu()) {
+        // The same bytes are already there: nothing to replace, nothing to
+        // keep. A key is left only when it is the user's own and private.
+        if (protection_ == Protection::Donnees)
+            aRemplacer_ = false;
+        else if (proprietaireExistant_ == ::geteuid()
+                 && ::chmod(("/proc/self/fd/" + std::to_string(cheminExistant_.Get())).c_str(), 0600) == 0)
+            aRemplacer_ = false;
+    }
+    return aRemplacer_;
+}
+
+bool FichierEcriture::Garder(const std::string& sauvegarde)
+{
+    const std::string lui = "/proc/self/fd/" + std::to_string(cheminExistant_.Get());
+    if (::linkat(AT_FDCWD, lui.c_str(), dossier_.Get(), sauvegarde.c_str(), AT_SYMLINK_FOLLOW) != 0
+        && !(errno == ENOENT
+             && ::linkat(cheminExistant_.Get(), "", dossier_.Get(), sauvegarde.c_str(), AT_EMPTY_PATH) == 0))
+        return false;
+    sauvegarde_ = sauvegarde;
+    return true;
+}
+
+void FichierEcriture::Reprendre()
+{
+    if (!remplace_)
+        return;
+    struct stat etat {};
+    const bool present = ::fstatat(dossier_.Get(), final_.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno != ENOENT)
+        throw ECreationFichier(nom_, errno);
+    if (present == existant_.has_value() && (!present || IdentiteFichier {etat.st_dev, etat.st_ino} == *existant_))
+        return;
+    // Another of the user's runs put its own file there meanwhile: that one
+    // is replaced, and kept, instead. Anyone else's is not touched.
+    existant_.reset();
+    cheminExistant_ = Descripteur();
+    if (!present)
+        return;
+    Descripteur lui(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat ouvert {};
+    if (!lui || ::fstat(lui.Get(), &ouvert) != 0 || !S_ISREG(ouvert.st_mode) || ouvert.st_uid != ::geteuid())
+        throw ECreationFichier(nom_, RaisonApparu);
+    existant_ = IdentiteFichier {ouvert.st_dev, ouvert.st_ino};
+    proprietaireExistant_ = ouvert.st_uid;
+    cheminExistant_ = std::move(lui);
+}
+
+void FichierEcriture::VerifierPlace() const
+{
+    if (!remplace_ || !aRemplacer_)
+        return;
+    struct stat etat {};
+    const bool present = ::fstatat(dossier_.Get(), final_.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno != ENOENT)
+        throw ECreationFichier(nom_, errno);
+    if (present != existant_.has_value()
+        || (present && !(IdentiteFichier {etat.st_dev, etat.st_ino} == *existant_)))
+        throw ECreationFichier(nom_, RaisonApparu);
 }
 
 void FichierEcriture::MettreEnPlace()
 {
-    if (remplace_ && ::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
-        throw EEcritureFichier(nom_, errno);
-    valide_ = true;
+    if (!remplace_ || !aRemplacer_)
+        return;
+    VerifierPlace();
+    if (existant_) {
+        // Only once the file has its second name: no instant leaves it
+        // without one.
+        if (sauvegarde_.empty())
+            throw EEcritureFichier(nom_, EEXIST);
+        if (AvantChaqueEtape)
+            AvantChaqueEtape();
+        if (::unlinkat(dossier_.Get(), final_.c_str(), 0) != 0)
+            throw EEcritureFichier(nom_, errno);
+        retire_ = true;
+    }
+    if (AvantChaqueEtape)
+        AvantChaqueEtape();
+    if (!Lier(final_)) {
+        const int erreur = errno;
+        if (erreur == EEXIST)
+            throw ECreationFichier(nom_, RaisonApparu);
+        throw EEcritureFichier(nom_, erreur);
+    }
+    enPlace_ = true;
+    if (!temporaire_.empty()) {
+        ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
+        temporaire_.clear();
+    }
+}
+
+bool FichierEcriture::Defaire(bool oublierSauvegarde)
+{
+    bool fait = true;
+    if (enPlace_) {
+        struct stat nouveau {}, present {};
+        if (::fstat(descripteur_, &nouveau) == 0
+            && ::fstatat(dossier_.Get(), final_.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0
+            && nouveau.st_dev == present.st_dev && nouveau.st_ino == present.st_ino)
+            fait = ::unlinkat(dossier_.Get(), final_.c_str(), 0) == 0;
+        else
+            fait = false;
+        enPlace_ = false;
+    }
+    if (retire_) {
+        if (::linkat(dossier_.Get(), sauvegarde_.c_str(), dossier_.Get(), final_.c_str(), 0) != 0)
+            return false; // the file stays under its second name
+        retire_ = false;
+    }
+    if (oublierSauvegarde)
+        OublierSauvegarde();
+    return fait;
+}
+
+void FichierEcriture::Valider()
+{
+    Achever();
+    if (!ARemplacer())
+        return;
+    if (existant_ && !temporaire_.empty()) {
+        // A named temporary replaces the file in one rename.
+        if (::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
+            throw EEcritureFichier(nom_, errno);
+        temporaire_.clear();
+        return;
+    }
+    if (existant_) {
+        // An unnamed one gets a hidden name first, then the same rename.
+        for (int essai = 0; essai < 100 && temporaire_.empty(); ++essai) {
+            const std::string nom = NomTemporaire(final_);
+            if (Lier(nom))
+                temporaire_ = nom;
+            else if (errno != EEXIST)
+                throw EEcritureFichier(nom_, errno);
+        }
+        if (::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
+            throw EEcritureFichier(nom_, errno);
+        temporaire_.clear();
+        return;
+    }
+    MettreEnPlace();
 }
 
 } // namespace noxkrv

@@ -1,21 +1,24 @@
 #pragma once
-// A file written as a whole or not at all. The bytes go to a temporary file
-// in the destination's folder, which replaces the destination only when the
-// writer commits (`Valider`, or `Achever` then `MettreEnPlace` when several
-// files are put in place together); a writer destroyed before that removes
-// its temporary and leaves any existing destination exactly as it was. So a
-// failed run or a crash never leaves half a file, nor destroys the file that
-// was there before.
+// A file written as a whole or not at all. The bytes go to an unnamed
+// temporary file in the destination's folder (O_TMPFILE; a hidden named one
+// on file systems without it), which gets the destination's name only when
+// MiseEnPlace commits the run; a writer destroyed before that leaves nothing
+// behind and any existing destination exactly as it was.
 //
-// An existing destination is replaced only where this user could open it for
-// writing: the kernel follows the name's links under its own rules, the file
-// it reached is opened for writing (the kernel applies its permission bits
-// and owner), the rules of shared sticky folders are applied as opening it
-// for creation would (see DossierPartage), and the writer then works from
-// that file (a link stays, the file it points to is replaced). The replaced file keeps its permission bits, and its owner and
-// group where the user may give them. A destination that is not a regular
-// file (/dev/null, a pipe, a terminal) is written in place, since it cannot
-// be replaced; a grid-set file must be a regular file.
+// The destination is checked on what was opened, never on a name looked at
+// before: its folder is opened first, the name is opened in it without
+// following a link, and a link is followed only where the rules of shared
+// sticky folders allow it (see DossierPartage). An existing destination is
+// replaced only where this user could open it for writing (the kernel
+// applies its permission bits and owner), and a pipe is written only when it
+// is the user's own. A destination that is not a regular file (/dev/null,
+// the user's pipe, a terminal) is written in place, since it cannot be
+// replaced; a grid-set file must be a regular file.
+//
+// A replaced data file keeps its permission bits, and its owner and group
+// where the user may give them. A key is always a new file, the user's own,
+// readable and writable by the user alone (0600), whatever the file it
+// replaces was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,17 +43,38 @@ enum class Protection {
     Donnees,
 };
 
+// Why a pipe that is not the user's is refused.
+inline const char* const RaisonTubeEtranger =
+    "C'est un tube nommé qui appartient à un autre utilisateur : il ne sera pas écrit. "
+    "« -o - » écrit sur la sortie standard, qu'on peut rediriger vers n'importe quel tube.";
+
+// For the fault tests: called before each step of a commit that changes a
+// name (a link made or removed), so that a test can end the process there.
+inline void (*AvantChaqueEtape)() = nullptr;
+
+// Removes from the folder the named temporaries that this user's runs left
+// when they died before putting them in place (on file systems without
+// unnamed files): those whose process is gone.
+void RetirerTemporairesAbandonnes(int dossier);
+
+// ".NAME.<pid>.<random>.tmp": the leading dot hides it from file managers,
+// the process's number lets a later run tell that it was abandoned, and a
+// long name is cut so that the temporary's name stays within the limit.
+std::string NomTemporaire(const std::string& final);
+
 class FichierEcriture {
 public:
     // Raises ECreationFichier naming `nom` when the file cannot be created,
     // when this user may not write it, when it is the file `source` (through
     // any name, link or hard link: creating it would destroy the input before
-    // it is read) or, for a key, when it is not a regular file.
-    FichierEcriture(const std::string& nom, Protection protection,
-                    const IdentiteFichier* source = nullptr);
+    // it is read) or, for a key, when it is not a regular file. With `base`
+    // an open folder, the file is that folder's entry named by `nom`'s last
+    // part (the folder part then only serves the messages).
+    FichierEcriture(const std::string& nom, Protection protection, const IdentiteFichier* source = nullptr,
+                    int base = -100 /* AT_FDCWD */);
     // Writes to a descriptor that someone else owns (standard output). It is
     // refused in the same way when it is the file `source`, which a shell
-    // redirection may have made it.
+    // redirection may have made it, and when it is closed.
     FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source = nullptr);
     ~FichierEcriture();
     FichierEcriture(const FichierEcriture&) = delete;
@@ -68,19 +92,49 @@ public:
         }
     }
 
-    // Flushes, makes the bytes durable and puts the file in place. Raises
-    // EEcritureFichier on any failure; the destination then stays as it was.
-    void Valider()
-    {
-        Achever();
-        MettreEnPlace();
-    }
+    // Flushes and puts the file in place alone, keeping no backup: the
+    // commit of a single file outside a run (MiseEnPlace commits a run).
+    void Valider();
 
-    // Valider in two steps. Achever does all that may fail for want of
-    // room or rights (flushing, syncing, naming the temporary) and leaves the
-    // destination as it was; MettreEnPlace is the one rename that replaces it.
-    void Achever();
+    // The steps of a commit, in the order MiseEnPlace takes them.
+
+    // Flushes and makes the bytes durable; a key is made 0600. Everything
+    // that may fail for want of room happens here; the destination stays as
+    // it was. Returns false when the file system ignored the key's mode.
+    bool Achever();
+    // Looks again at the destination's name, under the folder's lock: a
+    // file that another of the user's runs put there since the writer opened
+    // it is the one to replace; anyone else's, or anything but a regular
+    // file, raises ECreationFichier.
+    void Reprendre();
+    // Whether the commit has something to put in place (false for a pipe, a
+    // device or standard output, written in place, and for an existing file
+    // whose bytes are already those written: it is simply left).
+    bool ARemplacer();
+    // Whether an existing file is replaced and must first be kept.
+    bool AGarder() const { return remplace_ && aRemplacer_ && existant_.has_value(); }
+    // The name of the destination in its folder, and that folder's handle.
+    const std::string& NomFinal() const { return final_; }
+    int Dossier() const { return dossier_.Get(); }
+    // Gives the existing file a second name `sauvegarde` in its folder.
+    // False, with errno, when the name is taken or the link refused.
+    bool Garder(const std::string& sauvegarde);
+    // Removes the second name that Garder gave (once the commit is done, for
+    // a file that was not to be kept).
+    void OublierSauvegarde();
+    // Raises ECreationFichier when the destination's name no longer holds
+    // what was opened (a file appeared or was replaced meanwhile).
+    void VerifierPlace() const;
+    // Gives the new file its final name: the existing one (kept by Garder
+    // first) is unlinked, and the new file linked in its place, never over
+    // anything. Raises EEcritureFichier or ECreationFichier.
     void MettreEnPlace();
+    // Undoes MettreEnPlace and Garder, as far as they went: the new file's
+    // name is taken back and the kept file gets its name again, its second
+    // name removed unless `oublierSauvegarde` is false. Never raises; false
+    // when something could not be undone (the file then keeps its second
+    // name).
+    bool Defaire(bool oublierSauvegarde = true);
 
     const std::string& Nom() const { return nom_; }
 
@@ -92,24 +146,29 @@ private:
     void Vider();
     void EcrireTout(const std::uint8_t* octets, std::size_t taille);
     void LancerEcritureDisque();
-    void OuvrirExistant(const Descripteur& chemin, Protection protection, const IdentiteFichier* source);
-    void OuvrirNouveau(Protection protection);
+    void OuvrirExistant(Descripteur chemin, bool parLien, const IdentiteFichier* source);
+    void OuvrirNouveau();
     // Opens again, with `mode`, the file that `chemin` holds.
     int Rouvrir(const Descripteur& chemin, int mode) const;
-    std::string NomTemporaire() const;
-    void OuvrirTemporaire(mode_t mode);
-    void NommerTemporaire();
+    void OuvrirTemporaire();
+    bool Lier(const std::string& nom);
+    bool MemeContenu();
 
     std::string nom_;        // as the caller gave it, for messages
+    Protection protection_ = Protection::Donnees;
     std::optional<IdentiteFichier> existant_;
+    Descripteur cheminExistant_; // an O_PATH handle on the existing file
+    uid_t proprietaireExistant_ = 0;
     Descripteur dossier_;    // the folder of the file that is replaced
     std::string final_;      // that file's name in dossier_
     bool remplace_ = false;  // writes a temporary that replaces the file on commit
-    std::string temporaire_; // the temporary's name in dossier_, once it has one
+    std::string temporaire_; // a named temporary's name in dossier_ (no O_TMPFILE)
     int descripteur_ = -1;
-    bool prepare_ = false;
     bool proprietaire_ = true;
-    bool valide_ = false;
+    bool aRemplacer_ = true;
+    std::string sauvegarde_; // the existing file's second name, once Garder made it
+    bool retire_ = false;    // the existing file's name taken from it
+    bool enPlace_ = false;
     static constexpr std::size_t TailleTampon = 1 << 16;
     // Left unfilled: only the bytes written into it are ever read.
     std::unique_ptr<std::uint8_t[]> tampon_ = std::make_unique_for_overwrite<std::uint8_t[]>(TailleTampon);

@@ -2,38 +2,165 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/Descripteur.hpp"
 #include "platform/ErreursFichier.hpp"
+#include "platform/NomsFichiers.hpp"
 
 namespace noxkrv {
 namespace {
 
-std::string Liste(const std::vector<std::unique_ptr<FichierEcriture>>& fichiers, std::size_t debut, std::size_t fin)
+std::string Liste(const std::vector<FichierEcriture*>& fichiers)
 {
     std::string liste;
-    for (std::size_t i = debut; i < fin; ++i)
-        liste += (liste.empty() ? "\"" : ", \"") + CheminComplet(fichiers[i]->Nom()) + "\"";
+    for (const FichierEcriture* fichier : fichiers)
+        liste += (liste.empty() ? "\"" : ", \"") + CheminComplet(fichier->Nom()) + "\"";
     return liste;
 }
 
+// "DEBUT.~3~.KGL" is 3 for the stem "DEBUT" and one of `extensions`.
+unsigned Numero(const std::string& nom, const std::string& radical, const std::vector<std::string>& extensions)
+{
+    if (!nom.starts_with(radical + ".~"))
+        return 0;
+    const std::size_t debut = radical.size() + 2;
+    const std::size_t fin = nom.find('~', debut);
+    if (fin == std::string::npos || fin == debut || fin - debut > 9
+        || nom.find_first_not_of("0123456789", debut) != fin)
+        return 0;
+    if (std::find(extensions.begin(), extensions.end(), nom.substr(fin + 1)) == extensions.end())
+        return 0;
+    return static_cast<unsigned>(std::stoul(nom.substr(debut, fin - debut)));
+}
+
+// One more than the highest number that the files' numbered names already
+// have in their folders, as GNU's numbered backups count.
+unsigned NumeroSuivant(const std::vector<FichierEcriture*>& fichiers)
+{
+    std::vector<std::string> extensions;
+    for (const FichierEcriture* f : fichiers)
+        extensions.push_back(Extension(f->NomFinal()));
+    unsigned plusHaut = 0;
+    for (const FichierEcriture* f : fichiers) {
+        const std::string radical = SansExtension(f->NomFinal());
+        const int lisible = ::openat(f->Dossier(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* liste = lisible >= 0 ? ::fdopendir(lisible) : nullptr;
+        if (!liste) {
+            if (lisible >= 0)
+                ::close(lisible);
+            // A folder that may not be read: the first number free for all.
+            for (unsigned n = plusHaut + 1;; ++n) {
+                bool libre = true;
+                for (const std::string& extension : extensions) {
+                    struct stat etat {};
+                    libre = libre
+                        && ::fstatat(f->Dossier(), (radical + ".~" + std::to_string(n) + "~" + extension).c_str(),
+                                     &etat, AT_SYMLINK_NOFOLLOW) != 0;
+                }
+                if (libre) {
+                    plusHaut = n - 1;
+                    break;
+                }
+            }
+            continue;
+        }
+        while (const dirent* entree = ::readdir(liste))
+            plusHaut = std::max(plusHaut, Numero(entree->d_name, radical, extensions));
+        ::closedir(liste);
+    }
+    return plusHaut + 1;
+}
+
+// The signals that end a run from outside wait while names change hands:
+// the commit finishes, or undoes itself, before they are taken.
+class SignauxDiferes {
+public:
+    SignauxDiferes()
+    {
+        sigset_t signaux;
+        sigemptyset(&signaux);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&signaux, signal);
+        pthread_sigmask(SIG_BLOCK, &signaux, &avant_);
+    }
+    ~SignauxDiferes() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
+    SignauxDiferes(const SignauxDiferes&) = delete;
+    SignauxDiferes& operator=(const SignauxDiferes&) = delete;
+
+private:
+    sigset_t avant_ {};
+};
+
 } // namespace
 
-Descripteur VerrouillerDossier(const std::string& dossier, int operation)
+std::string NomSauvegarde(const std::string& nom, unsigned numero)
 {
-    Descripteur d(::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d)
-        while (::flock(d.Get(), operation) != 0 && errno == EINTR) {
-        }
+    return SansExtension(nom) + ".~" + std::to_string(numero) + "~" + Extension(nom);
+}
+
+Descripteur VerrouillerDossier(const std::string& dossier, int operation,
+                               const std::function<void(const std::string&)>& surAttente)
+{
+    const std::string nom = dossier.empty() ? "." : dossier;
+    Descripteur d(::open(nom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!d) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return d;
+        const std::string debut = "Impossible de verrouiller le dossier \"" + CheminComplet(nom) + "\". ";
+        if (errno == EACCES)
+            throw Exception(debut + "Il n'est pas lisible : sans verrou, deux exécutions pourraient y mêler "
+                                    "leurs jeux de grilles.");
+        throw Exception(debut + RaisonSysteme(errno));
+    }
+    using namespace std::chrono;
+    const auto limite = steady_clock::now() + seconds(SecondesAttenteVerrou);
+    bool annonce = false;
+    while (::flock(d.Get(), operation | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            throw Exception("Impossible de verrouiller le dossier \"" + CheminComplet(nom) + "\". "
+                            + RaisonSysteme(errno));
+        if (steady_clock::now() >= limite)
+            throw Exception("Le dossier \"" + CheminComplet(nom) + "\" est verrouillé : une autre exécution le tient"
+                            " depuis plus de " + std::to_string(SecondesAttenteVerrou)
+                            + " secondes. Rien n'a été écrit ; réessayez quand elle aura fini.");
+        if (!annonce && surAttente)
+            surAttente("Attente du dossier \"" + CheminComplet(nom) + "\", verrouillé par une autre exécution…");
+        annonce = true;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
     return d;
 }
 
-FichierEcriture& MiseEnPlace::Ajouter(std::unique_ptr<FichierEcriture> fichier, bool enPremier)
+void MiseEnPlace::AjouterJeu(std::vector<std::unique_ptr<FichierEcriture>> fichiers, const std::string& jeu)
 {
-    fichiers_.insert(enPremier ? fichiers_.begin() : fichiers_.end(), std::move(fichier));
-    return enPremier ? *fichiers_.front() : *fichiers_.back();
+    Groupe groupe;
+    groupe.Nom = jeu;
+    for (auto& fichier : fichiers) {
+        groupe.Fichiers.push_back(fichier.get());
+        fichiers_.push_back(std::move(fichier));
+    }
+    groupes_.push_back(std::move(groupe));
+}
+
+FichierEcriture& MiseEnPlace::AjouterFichier(std::unique_ptr<FichierEcriture> fichier, bool garder)
+{
+    Groupe groupe;
+    groupe.Fichiers.push_back(fichier.get());
+    groupe.Garder = garder;
+    groupes_.push_back(std::move(groupe));
+    fichiers_.push_back(std::move(fichier));
+    return *fichiers_.back();
 }
 
 void MiseEnPlace::Verrouiller(const std::string& dossier)
@@ -49,26 +176,152 @@ void MiseEnPlace::RefuserSource(const IdentiteFichier& source) const
             throw ECreationFichier(fichier->Nom(), RaisonMemeFichier);
 }
 
+void MiseEnPlace::Garder(Groupe& groupe)
+{
+    std::vector<FichierEcriture*> aGarder;
+    for (FichierEcriture* f : groupe.Fichiers)
+        if (f->AGarder())
+            aGarder.push_back(f);
+    if (aGarder.empty())
+        return;
+    if (!groupe.Garder) {
+        // Not to be kept: a hidden name holds the file until the new one is
+        // in place, so that a failure can still give it back.
+        for (FichierEcriture* f : aGarder) {
+            if (AvantChaqueEtape)
+                AvantChaqueEtape();
+            if (!f->Garder(NomTemporaire(f->NomFinal())))
+                throw EEcritureFichier(f->Nom(), errno);
+            groupe.Gardes.push_back(f);
+        }
+        return;
+    }
+    unsigned numero = NumeroSuivant(groupe.Fichiers);
+    for (unsigned essai = 0;; ++numero, ++essai) {
+        bool pris = false;
+        for (FichierEcriture* f : aGarder) {
+            if (AvantChaqueEtape)
+                AvantChaqueEtape();
+            const std::string nom = NomSauvegarde(f->NomFinal(), numero);
+            if (f->Garder(nom)) {
+                groupe.Gardes.push_back(f);
+                continue;
+            }
+            const int erreur = errno;
+            if (erreur != EEXIST || essai >= 100)
+                throw ECreationFichier(f->Nom(), "L'ancien fichier ne peut pas être gardé sous le nom \"" + nom
+                                                     + "\" : " + RaisonSysteme(erreur));
+            pris = true; // another run took this number meanwhile: the next one
+            break;
+        }
+        if (!pris)
+            break;
+        for (FichierEcriture* f : groupe.Gardes)
+            f->Defaire();
+        groupe.Gardes.clear();
+    }
+    if (groupe.Nom.empty()) {
+        const std::string& nom = aGarder.front()->NomFinal();
+        Noter("L'ancien fichier \"" + nom + "\" est gardé sous le nom \"" + NomSauvegarde(nom, numero) + "\".");
+    } else {
+        Noter("L'ancien jeu \"" + groupe.Nom + "\" est gardé sous le nom \"" + groupe.Nom + ".~"
+              + std::to_string(numero) + "~\".");
+    }
+}
+
 void MiseEnPlace::Valider()
 {
     if (valide_)
         return;
+    bool clesPrivees = true;
     for (const auto& fichier : fichiers_)
-        fichier->Achever();
+        clesPrivees = fichier->Achever() && clesPrivees;
     std::vector<Descripteur> verrous;
     for (const std::string& dossier : dossiers_)
-        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX));
-    for (std::size_t i = 0; i < fichiers_.size(); ++i) {
-        try {
-            fichiers_[i]->MettreEnPlace();
-        } catch (const Exception& e) {
-            if (i == 0)
-                throw;
-            throw Exception(std::string(e.what()) + " Déjà mis en place : " + Liste(fichiers_, 0, i)
-                            + ". Laissés tels qu'ils étaient : " + Liste(fichiers_, i, fichiers_.size()) + ".");
+        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurAttente));
+    const SignauxDiferes signaux;
+    // What a run of the user's that died mid-commit left under a hidden name
+    // (an output replaced with --ecraser, or any file on a file system
+    // without unnamed files) goes now.
+    std::vector<std::pair<dev_t, ino_t>> vus;
+    for (const auto& fichier : fichiers_) {
+        struct stat etat {};
+        if (fichier->Dossier() < 0 || ::fstat(fichier->Dossier(), &etat) != 0
+            || std::find(vus.begin(), vus.end(), std::pair {etat.st_dev, etat.st_ino}) != vus.end())
+            continue;
+        vus.emplace_back(etat.st_dev, etat.st_ino);
+        RetirerTemporairesAbandonnes(fichier->Dossier());
+    }
+
+    // 1. Every replaced file gets its second name, and every name is checked:
+    // a failure here leaves every name as it was.
+    try {
+        for (Groupe& groupe : groupes_) {
+            for (FichierEcriture* f : groupe.Fichiers) {
+                f->Reprendre();
+                f->ARemplacer();
+            }
+            Garder(groupe);
         }
+        for (const auto& fichier : fichiers_)
+            fichier->VerifierPlace();
+    } catch (const Exception& e) {
+        for (Groupe& groupe : groupes_)
+            for (FichierEcriture* f : groupe.Gardes)
+                f->Defaire();
+        throw Exception(std::string(e.what()) + " Rien n'a été mis en place.");
+    }
+
+    // 2. The names change hands, in order.
+    std::vector<FichierEcriture*> places;
+    try {
+        for (const Groupe& groupe : groupes_)
+            for (FichierEcriture* f : groupe.Fichiers) {
+                places.push_back(f);
+                f->MettreEnPlace();
+            }
+    } catch (const Exception& e) {
+        // Every name back first; the numbered names go only for the sets
+        // whose files all got theirs back, so that a set is always whole
+        // under one name or the other.
+        std::vector<FichierEcriture*> restes;
+        for (auto f = places.rbegin(); f != places.rend(); ++f)
+            if (!(*f)->Defaire(false))
+                restes.push_back(*f);
+        for (Groupe& groupe : groupes_) {
+            bool entier = true;
+            for (FichierEcriture* f : groupe.Fichiers)
+                entier = entier && std::find(restes.begin(), restes.end(), f) == restes.end();
+            for (FichierEcriture* f : groupe.Gardes)
+                f->Defaire(entier);
+        }
+        if (restes.empty())
+            throw Exception(std::string(e.what()) + " Rien n'a été mis en place : ce qui l'était déjà a été défait.");
+        throw Exception(std::string(e.what()) + " Ce qui était déjà mis en place n'a pas pu être défait pour "
+                        + Liste(restes) + " : les anciens fichiers sont gardés sous leurs noms numérotés.");
     }
     valide_ = true;
+    for (const Groupe& groupe : groupes_)
+        if (!groupe.Garder)
+            for (FichierEcriture* f : groupe.Gardes)
+                f->OublierSauvegarde();
+    // The names made durable, folder by folder.
+    std::vector<std::pair<dev_t, ino_t>> synchronises;
+    for (const auto& fichier : fichiers_) {
+        struct stat etat {};
+        if (fichier->Dossier() < 0 || ::fstat(fichier->Dossier(), &etat) != 0)
+            continue;
+        if (std::find(synchronises.begin(), synchronises.end(), std::pair {etat.st_dev, etat.st_ino})
+            != synchronises.end())
+            continue;
+        synchronises.emplace_back(etat.st_dev, etat.st_ino);
+        const Descripteur d(::openat(fichier->Dossier(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (d)
+            ::fsync(d.Get());
+    }
+    if (!clesPrivees)
+        Noter("Le système de fichiers ignore les droits d'accès : les jeux de grilles écrits n'ont pas pu être "
+              "réservés à leur propriétaire.");
 }
 
 } // namespace noxkrv

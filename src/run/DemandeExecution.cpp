@@ -5,7 +5,6 @@
 #include "grid/KRVGrille.hpp"
 #include "platform/MiseEnPlace.hpp"
 #include "platform/NomsFichiers.hpp"
-#include "run/DossierCles.hpp"
 #include "run/JeuComplet.hpp"
 
 namespace noxkrv {
@@ -15,28 +14,17 @@ std::string MessageTermine(std::int32_t millisecondes)
     return "Terminé en " + std::to_string(millisecondes) + "ms";
 }
 
-std::string DossierDesGrilles(const DemandeExecution& demande)
-{
-    if (!demande.DossierCles.empty())
-        return AssurerDossierCles(demande.DossierCles);
-    return demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
-}
-
-Extremites ExtremitesDe(const DemandeExecution& demande)
-{
-    return {demande.Entree, demande.Sortie, demande.EntreeStandard, demande.SortieStandard, demande.Partiel};
-}
-
 std::string JeuDuFichier(const std::string& fichierGrille)
 {
     return PartieDossier(fichierGrille) + NomSansExtension(fichierGrille);
 }
 
-void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille)
+void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille,
+                         const std::function<void(const std::string&)>& surAttente)
 {
     // A run that puts a set in place holds its folder's lock: the three
     // files read here all come from one set.
-    const Descripteur verrou = VerrouillerDossier(PartieDossier(fichierGrille), LOCK_SH);
+    const Descripteur verrou = VerrouillerDossier(PartieDossier(fichierGrille), LOCK_SH, surAttente);
     ExigerJeuComplet(JeuDuFichier(fichierGrille));
     grille.Charger(PartieDossier(fichierGrille), NomSansExtension(fichierGrille));
 }

@@ -5,10 +5,10 @@
 // call ExecuterChiffrement or ExecuterDechiffrement; they repeat no step of
 // the run themselves.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Progression.hpp"
-#include "platform/Transfert.hpp"
 
 namespace noxkrv {
 
@@ -29,6 +29,16 @@ struct DemandeExecution {
     bool Partiel = false;        // on failure, keep what was written before it
     std::string DossierCles;     // the folder for the grid sets (-k); empty:
                                  // beside the input, as the windows do
+    bool SauvegarderSortie = true; // an output that replaces a file keeps it
+                                   // under a numbered name (never off for a key)
+
+    // Told, in French, what the run did beside its files (the numbered names
+    // under which replaced files and sets were kept). Called on the run's
+    // thread; may be empty.
+    std::function<void(const std::string&)> SurNote;
+    // Told, in French, that the run waits for a folder that another run
+    // holds locked. Called on the run's thread; may be empty.
+    std::function<void(const std::string&)> SurAttente;
 };
 
 // "Terminé en %dms", the text shown after a successful run.
@@ -36,23 +46,15 @@ std::string MessageTermine(std::int32_t millisecondes);
 
 // The steps that both runs share.
 
-// Where the run leaves its grid sets: in the key folder when one is given,
-// which is created first if it is missing (see AssurerDossierCles);
-// otherwise beside the input, or in the current directory when the input has
-// no folder part or is standard input. Both runs call it before they write
-// anything.
-std::string DossierDesGrilles(const DemandeExecution& demande);
-
-// The engine's source and destination as the request names them.
-Extremites ExtremitesDe(const DemandeExecution& demande);
-
 // The set that a grid file belongs to, as its folder part and its name less
 // the extension joined, to which ".KGL", ".KEC" and ".KPR" are added; the
 // file's own extension does not count.
 std::string JeuDuFichier(const std::string& fichierGrille);
 
 // Loads the set that a grid file belongs to, once it is known to be whole
-// (see JeuComplet).
-void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille);
+// (see JeuComplet), holding its folder's lock; `surAttente` is told when
+// another run holds it.
+void ChargerJeuDeGrilles(TKRVGrille& grille, const std::string& fichierGrille,
+                         const std::function<void(const std::string&)>& surAttente = {});
 
 } // namespace noxkrv

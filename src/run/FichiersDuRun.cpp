@@ -1,11 +1,15 @@
 #include "run/FichiersDuRun.hpp"
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "grid/KRVGrille.hpp"
 #include "platform/Exception.hpp"
+#include "platform/NomsFichiers.hpp"
+#include "platform/Transfert.hpp"
 #include "run/JeuComplet.hpp"
 
 namespace noxkrv {
@@ -13,68 +17,86 @@ namespace {
 
 using JeuOuvert = std::vector<std::unique_ptr<FichierEcriture>>;
 
-// The three files of the set `jeu` (folder and base name), in the order of
+// The three files of the set `nom` in the folder `dossier` (its name, for
+// messages, and its handle when the run opened it), in the order of
 // ExtensionsDuJeu; each refused as the input.
-JeuOuvert OuvrirJeu(const std::string& jeu, const IdentiteFichier* source)
+JeuOuvert OuvrirJeu(const std::string& dossier, int base, const std::string& nom, const IdentiteFichier* source)
 {
     JeuOuvert fichiers;
     for (const char* extension : ExtensionsDuJeu)
-        fichiers.push_back(std::make_unique<FichierEcriture>(jeu + extension, Protection::Cle, source));
+        fichiers.push_back(std::make_unique<FichierEcriture>(dossier + nom + extension, Protection::Cle, source, base));
     return fichiers;
 }
 
-void EcrireJeu(JeuOuvert& fichiers, const TKRVGrille& grille, MiseEnPlace& ensemble)
+void EcrireJeu(JeuOuvert& fichiers, const TKRVGrille& grille)
 {
     fichiers[0]->Ecrire(grille.Cases(), sizeof grille.Cases());
     fichiers[1]->Ecrire(grille.Echange->Table, sizeof grille.Echange->Table);
     fichiers[2]->Ecrire(reinterpret_cast<const std::uint8_t*>(grille.Permutations->Liste),
                         sizeof grille.Permutations->Liste);
-    for (auto& fichier : fichiers)
-        ensemble.Ajouter(std::move(fichier));
 }
 
 } // namespace
 
-FichiersDuRun::FichiersDuRun(const DemandeExecution& demande, std::string dossier)
-    : demande_(demande), dossier_(std::move(dossier))
+FichiersDuRun::FichiersDuRun(const DemandeExecution& demande)
+    : demande_(demande)
 {
+    if (!demande.DossierCles.empty()) {
+        cles_ = AssurerDossierCles(demande.DossierCles);
+        dossier_ = cles_.Chemin;
+    } else {
+        dossier_ = demande.EntreeStandard ? std::string() : DossierSortie(demande.Entree);
+    }
+    ensemble_.SurNote = demande.SurNote;
+    ensemble_.SurAttente = demande.SurAttente;
     ensemble_.Verrouiller(dossier_);
+}
+
+FichiersDuRun::~FichiersDuRun()
+{
+    if (!valide_)
+        RetirerDossiersVides(cles_.Crees);
 }
 
 void FichiersDuRun::SauverJeuDeDepart(const TKRVGrille& grille, const std::string& nom)
 {
-    JeuOuvert jeu = OuvrirJeu(dossier_ + nom, nullptr);
-    EcrireJeu(jeu, grille, ensemble_);
+    JeuOuvert jeu = OuvrirJeu(dossier_, cles_.Dossier ? cles_.Dossier.Get() : AT_FDCWD, nom, nullptr);
+    EcrireJeu(jeu, grille);
+    ensemble_.AjouterJeu(std::move(jeu), nom);
 }
 
-void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFinal,
-                             const std::function<void(const Extremites&)>& traitement)
+void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFinal, const Flux& flux)
 {
-    JeuOuvert final;
-    bool commence = false;
-    Extremites fichiers = ExtremitesDe(demande_);
-    fichiers.Ensemble = &ensemble_;
-    fichiers.ApresOuverture = [&](const IdentiteFichier& source) {
-        ensemble_.RefuserSource(source);
-        final = OuvrirJeu(dossier_ + nomFinal, &source);
-        commence = true;
-    };
+    FichierLecture source = demande_.EntreeStandard ? FichierLecture(STDIN_FILENO, NomEntreeStandard)
+                                                    : FichierLecture(demande_.Entree);
+    const IdentiteFichier identite = source.Identite();
+    auto sortie = demande_.SortieStandard
+        ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
+        : std::make_unique<FichierEcriture>(demande_.Sortie, Protection::Donnees, &identite);
+    ensemble_.RefuserSource(identite);
+    JeuOuvert final = OuvrirJeu(dossier_, cles_.Dossier ? cles_.Dossier.Get() : AT_FDCWD, nomFinal, &identite);
+
     try {
-        traitement(fichiers);
+        flux(source, *sortie);
     } catch (...) {
         // What was written before the failure is what the user asked to
         // keep. When even that cannot be put in place (the failure was the
         // disk itself), the first error is still the one to report.
-        if (demande_.Partiel && commence) {
+        if (demande_.Partiel) {
             try {
+                ensemble_.AjouterFichier(std::move(sortie), demande_.SauvegarderSortie);
                 ensemble_.Valider();
+                valide_ = true;
             } catch (const Exception&) {
             }
         }
         throw;
     }
-    EcrireJeu(final, grille, ensemble_);
+    EcrireJeu(final, grille);
+    ensemble_.AjouterJeu(std::move(final), nomFinal);
+    ensemble_.AjouterFichier(std::move(sortie), demande_.SauvegarderSortie);
     ensemble_.Valider();
+    valide_ = true;
 }
 
 } // namespace noxkrv

@@ -26,14 +26,25 @@ void ExecutionArrierePlan::Demarrer(ProcedureExecution procedure, DemandeExecuti
     enCours_ = true;
     // Called by the engine on the run's thread, once per chunk of input:
     // two stores and a load, nothing that waits for the window.
+    attente_.clear();
+    demande.SurAttente = [this](const std::string& texte) {
+        const std::lock_guard verrou(mutexAttente_);
+        attente_ = texte;
+        enAttente_.store(true, std::memory_order_relaxed);
+    };
     demande.SurProgression = [this](std::uint64_t fait, std::uint64_t total) {
+        if (enAttente_.exchange(false, std::memory_order_relaxed)) {
+            const std::lock_guard verrou(mutexAttente_);
+            attente_.clear();
+        }
         fait_.store(fait, std::memory_order_relaxed);
         total_.store(total, std::memory_order_relaxed);
         if (annulation_.load(std::memory_order_relaxed))
             throw EOperationAnnulee();
     };
-    surveillant_.setFuture(QtConcurrent::run([procedure, demande = std::move(demande)] {
+    surveillant_.setFuture(QtConcurrent::run([procedure, demande = std::move(demande)]() mutable {
         FinExecution fin;
+        demande.SurNote = [&fin](const std::string& note) { fin.Notes.push_back(note); };
         try {
             fin.Millisecondes = procedure(demande);
         } catch (...) {

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "run/DemandeExecution.hpp"
 
@@ -21,6 +24,7 @@ using ProcedureExecution = std::int32_t (*)(const DemandeExecution&);
 struct FinExecution {
     std::int32_t Millisecondes = 0;
     std::exception_ptr Erreur; // null after success
+    std::vector<std::string> Notes; // what the run said beside (the names kept)
 };
 
 class ExecutionArrierePlan : public QObject {
@@ -45,6 +49,13 @@ public:
 
     std::uint64_t Fait() const { return fait_.load(std::memory_order_relaxed); }
     std::uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
+    // What the run says while it waits for another run's lock; empty when
+    // it does not wait (any more).
+    std::string Attente() const
+    {
+        const std::lock_guard verrou(mutexAttente_);
+        return attente_;
+    }
 
     // How the last run ended; valid from Terminee on.
     const FinExecution& Fin() const { return fin_; }
@@ -59,6 +70,9 @@ private:
     std::atomic<std::uint64_t> fait_{0};
     std::atomic<std::uint64_t> total_{0};
     std::atomic<bool> annulation_{false};
+    std::atomic<bool> enAttente_{false};
+    mutable std::mutex mutexAttente_;
+    std::string attente_;
     bool enCours_ = false;
     FinExecution fin_;
 };

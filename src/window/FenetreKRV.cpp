@@ -129,7 +129,10 @@ void FenetreKRV::MontrerProgression()
     const std::uint64_t fait = execution_.Fait();
     const std::uint64_t total = execution_.Total();
     const double secondes = static_cast<double>(chrono_.nsecsElapsed()) / 1e9;
-    const std::string texte = TexteProgression(operation_.toStdString(), fait, total, secondes);
+    // A run that waits for another run's lock says so instead.
+    const std::string attente = execution_.Attente();
+    const std::string texte = attente.empty() ? TexteProgression(operation_.toStdString(), fait, total, secondes)
+                                              : attente;
     controles_.Etat->AfficherProgression(Pourcentage(fait, total), QString::fromStdString(texte));
     // Often enough to follow a long run, seldom enough to leave the user
     // time for anything else.
@@ -147,7 +150,11 @@ void FenetreKRV::ExecutionTerminee()
     Bloquer(false);
     const FinExecution& fin = execution_.Fin();
     if (!fin.Erreur) {
-        controles_.Etat->SetSimpleText(QString::fromStdString(MessageTermine(fin.Millisecondes)));
+        // What the run kept, and under which name, after its time.
+        std::string texte = MessageTermine(fin.Millisecondes);
+        for (const std::string& note : fin.Notes)
+            texte += " — " + note;
+        controles_.Etat->SetSimpleText(QString::fromStdString(texte));
         AnnoncerEtatEtBouton(controles_.Etat->SimpleText());
         return;
     }

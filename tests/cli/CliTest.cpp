@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -177,6 +178,45 @@ TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
     close(tube[1]);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible d'écrire dans le fichier \"/dev/stdout\". Le canal de sortie est fermé.\n");
+}
+
+// `noxkrv chiffrer photo.jpg -o - >&-`: standard output closed by the
+// caller is said so; a run to a file does not mind, and no file it opens
+// takes the closed stream's number.
+TEST_F(CliTest, AClosedStandardOutputIsSaidSo)
+{
+    Resultat r = test::ExecuterProgramme(
+        {"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg -o - >&-", NOXKRV_BINAIRE}, travail.Chemin());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+    r = test::ExecuterProgramme({"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg >&-", NOXKRV_BINAIRE},
+                                travail.Chemin());
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_TRUE(Existe(travail / "photo.KRV"));
+}
+
+// Ctrl-C during a run: it stops, writes nothing, and says so.
+TEST_F(CliTest, AnInterruptedRunSaysSoAndLeavesNothing)
+{
+    int tube[2];
+    ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
+    const pid_t pid = test::LancerProgramme({NOXKRV_BINAIRE, "chiffrer", "-", "-o", "flux.KRV"}, travail.Chemin(),
+                                            tube[0]);
+    close(tube[0]);
+    const Octets morceau(1 << 20, 'a');
+    ASSERT_EQ(write(tube[1], morceau.data(), morceau.size()), static_cast<ssize_t>(morceau.size()));
+    kill(pid, SIGINT);
+    // The run sees it at its next step; the rest of the input is not read.
+    const auto ancien = std::signal(SIGPIPE, SIG_IGN);
+    (void)!write(tube[1], morceau.data(), morceau.size());
+    close(tube[1]);
+    std::signal(SIGPIPE, ancien);
+    int etat = 0;
+    ASSERT_EQ(waitpid(pid, &etat, 0), pid);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 128 + SIGINT) << etat;
+    EXPECT_FALSE(Existe(travail / "flux.KRV"));
+    EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
 }
 
 // `noxkrv chiffrer photo.jpg -o - >> photo.jpg`: the shell made standard

@@ -8,6 +8,7 @@
 #include "encrypt/KRVChiffre.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Partiel.hpp"
 
 namespace noxkrv {
 namespace {
@@ -75,9 +76,10 @@ protected:
     std::string Decoder(TKRVDechiffre& moteur, const Octets& flux, Octets& clairs)
     {
         EcrireFichier(dossier / "flux.KRV", flux);
-        Extremites fichiers {dossier / "flux.KRV", dossier / "clair"};
-        fichiers.GarderPartiel = true;
-        const std::string message = MessageDe([&] { moteur.DechiffrerFichier(fichiers); });
+        const std::string message = MessageDe([&] {
+            test::TransfererGardantPartiel(dossier / "flux.KRV", dossier / "clair",
+                                           [&](FichierLecture& s, FichierEcriture& d) { moteur.DechiffrerFlux(s, d); });
+        });
         clairs = LireFichier(dossier / "clair");
         return message;
     }
@@ -220,9 +222,10 @@ TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
     chiffre.ChiffrerFichier(dossier / "clair", dossier / "clair.KRV");
 
     TKRVDechiffre autre; // another random set
-    Extremites fichiers {dossier / "clair.KRV", dossier / "retour"};
-    fichiers.GarderPartiel = true;
-    EXPECT_EQ(MessageDe([&] { autre.DechiffrerFichier(fichiers); }),
+    EXPECT_EQ(MessageDe([&] {
+                  test::TransfererGardantPartiel(dossier / "clair.KRV", dossier / "retour",
+                                                 [&](FichierLecture& s, FichierEcriture& d) { autre.DechiffrerFlux(s, d); });
+              }),
               "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue");
     const Octets ecrits = LireFichier(dossier / "retour");
     EXPECT_GT(ecrits.size(), 0u);

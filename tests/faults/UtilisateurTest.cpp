@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <thread>
 #include <functional>
+#include <map>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +26,6 @@
 #include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
-#include "platform/MiseEnPlace.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
@@ -642,12 +644,14 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         if (test::Existe(scene.T + "FIN-CHIFFRE" + ext))
             DonnerAUtilisateur(scene.T + "FIN-CHIFFRE" + ext, 0600);
 
+    if (test::Existe(scene.T + "FIN-DECHIFFRE.KGL"))
+        finaux.push_back(Jeu("FIN-DECHIFFRE")); // the scene's own, kept by the first round
     for (int tour = 0; tour < Tours; ++tour) {
         ASSERT_NO_FATAL_FAILURE(Lancer(demandes));
         if (std::get<0>(GetParam()) == Sens::Dechiffrer) {
             // FIN-DECHIFFRE is the whole final set of one of the four runs.
             const auto fin = Jeu("FIN-DECHIFFRE");
-            EXPECT_NE(std::find(finaux.begin(), finaux.end(), fin), finaux.end()) << "tour " << tour;
+            EXPECT_NE(std::find(finaux.begin(), finaux.end() - 1, fin), finaux.end() - 1) << "tour " << tour;
             continue;
         }
         // The DEBUT set decrypts one of the four cipher files, and that
@@ -667,10 +671,19 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
         }
         EXPECT_GE(decryptes, 1) << "tour " << tour;
     }
-    // Every file went to its own name: nothing else is left beside them.
+    // Every file went to its own name or, replaced, to a numbered one, each
+    // numbered set whole and from one run; no temporary is left.
     for (const auto& e : fs::directory_iterator(scene.T)) {
-        EXPECT_EQ(e.path().filename().string().find_first_of(" ~"), std::string::npos) << e.path();
-        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+        const std::string nom = e.path().filename().string();
+        EXPECT_EQ(nom.find(' '), std::string::npos) << e.path();
+        EXPECT_FALSE(nom.ends_with(".tmp")) << e.path();
+        if (nom.find('~') == std::string::npos || !nom.ends_with(".KGL"))
+            continue;
+        const std::string jeu = nom.substr(0, nom.size() - 4);
+        EXPECT_EQ(Jeu(jeu).size(), 256u + 256u + 1792u) << jeu;
+        if (std::get<0>(GetParam()) == Sens::Dechiffrer && jeu.starts_with("FIN-DECHIFFRE")) {
+            EXPECT_NE(std::find(finaux.begin(), finaux.end(), Jeu(jeu)), finaux.end()) << jeu;
+        }
     }
 }
 
@@ -685,24 +698,401 @@ INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
                                             ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
                          NomConcurrence);
 
-// When a rename fails after others succeeded, the message says which files
-// are in place and which were left as they were.
-TEST(MiseEnPlaceTest, AHalfFailedCommitSaysWhatWasAndWasNotPutInPlace)
+// What a run does to the files and sets it replaces, as the user lives it:
+// a second encryption in the same folder, a decryption over the user's own
+// text, a chained run; the keys a run writes in someone else's folders; the
+// colleague's pipe, links and locks. Each case through the run procedure and
+// through noxkrv, with what the run says on success (the names kept).
+struct Issue {
+    std::string Message; // the error's message, "" on success
+    std::string Notes;   // on success, what the run said beside, one per line
+};
+
+Issue LancerAvecNotes(Voie voie, Sens sens, const DemandeExecution& d, const Scene& scene)
 {
-    test::DossierTemporaire d;
-    MiseEnPlace ensemble;
-    for (const char* nom : {"a", "b", "c"}) {
-        auto f = std::make_unique<FichierEcriture>(d / nom, Protection::Donnees);
-        f->Ecrire(reinterpret_cast<const std::uint8_t*>(nom), 1);
-        ensemble.Ajouter(std::move(f));
+    if (voie == Voie::LigneCommande) {
+        std::vector<std::string> arguments {scene.noxkrv, sens == Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree,
+                                            "-o", d.Sortie};
+        if (!d.Grille.empty())
+            arguments.insert(arguments.end(), {"-g", d.Grille});
+        if (!d.DossierCles.empty())
+            arguments.insert(arguments.end(), {"-k", d.DossierCles});
+        if (!d.SauvegarderSortie)
+            arguments.push_back("--ecraser");
+        const auto r = test::ExecuterProgramme(scene.bac.Commande(arguments), scene.T);
+        std::string texte = r.erreur.substr(0, r.erreur.empty() ? 0 : r.erreur.size() - 1);
+        if (r.code != 0)
+            return {texte, ""};
+        const auto fin = texte.rfind('\n');
+        EXPECT_TRUE(texte.substr(fin == std::string::npos ? 0 : fin + 1).starts_with("Terminé en")) << texte;
+        return {"", fin == std::string::npos ? "" : texte.substr(0, fin)};
     }
-    // A folder, not empty, where "b" goes: no rename can replace it.
-    fs::create_directories(d / "b/plein");
-    EXPECT_EQ(test::MessageDe([&] { ensemble.Valider(); }),
-              "Impossible d'écrire dans le fichier \"" + d / "b" + "\". C'est un dossier. Déjà mis en place : \""
-                  + d / "a" + "\". Laissés tels qu'ils étaient : \"" + d / "b" + "\", \"" + d / "c" + "\".");
-    EXPECT_EQ(LireFichier(d / "a"), std::vector<std::uint8_t> {'a'});
-    EXPECT_FALSE(test::Existe(d / "c"));
+    const std::string texte = CommeUtilisateur([&] {
+        if (::chdir(scene.T.c_str()) != 0)
+            return std::string("Echdir");
+        DemandeExecution demande = d;
+        std::string notes;
+        demande.SurNote = [&](const std::string& note) { notes += (notes.empty() ? "" : "\n") + note; };
+        try {
+            sens == Sens::Chiffrer ? ExecuterChiffrement(demande) : ExecuterDechiffrement(demande);
+        } catch (const Exception& e) {
+            return "E" + std::string(e.what());
+        }
+        return "S" + notes;
+    });
+    if (texte.starts_with("E"))
+        return {texte.substr(1), ""};
+    return {"", texte.substr(1)};
+}
+
+std::vector<std::uint8_t> JeuDe(const std::string& jeu)
+{
+    std::vector<std::uint8_t> octets;
+    for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+        const auto fichier = test::Existe(jeu + ext) ? LireFichier(jeu + ext) : std::vector<std::uint8_t> {};
+        octets.insert(octets.end(), fichier.begin(), fichier.end());
+    }
+    return octets;
+}
+
+std::string Garde(const std::string& quoi, const std::string& nom, const std::string& sous)
+{
+    return "L'ancien " + quoi + " \"" + nom + "\" est gardé sous le nom \"" + sous + "\".";
+}
+
+struct CasRemplacement {
+    std::string Nom;
+    Sens SensDuCas;
+    bool AvecCollegue;
+    std::function<DemandeExecution(Scene&)> Preparer;
+    std::string Message;                              // "" for success; else the error's start
+    std::function<std::string(const Scene&)> Notes;   // on success
+    std::function<void(const Scene&, const std::map<std::string, std::vector<std::uint8_t>>&)> Verifier;
+};
+
+// The bytes of the scene's sets and files before the run, by name.
+std::map<std::string, std::vector<std::uint8_t>> Avant(const Scene& s)
+{
+    std::map<std::string, std::vector<std::uint8_t>> avant;
+    for (const char* jeu : {"DEBUT", "FIN-CHIFFRE", "FIN-DECHIFFRE"})
+        avant[jeu] = JeuDe(s.T + jeu);
+    for (const char* nom : {"one.KRV", "rendu.TXT", "one.txt"})
+        avant[nom] = LireFichier(s.T + nom);
+    return avant;
+}
+
+std::vector<CasRemplacement> CasDeRemplacement()
+{
+    const Sens c = Sens::Chiffrer, d = Sens::Dechiffrer;
+    using Octets = std::vector<std::uint8_t>;
+    using Photo = std::map<std::string, Octets>;
+    return {
+        // 1. A second encryption in the folder keeps the first file's key,
+        // still loadable by its grid file, and its chain set.
+        {"DeuxiemeChiffrementGardeDebut", c, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "photo.jpg", {'j', 'p', 'g'});
+             DonnerAUtilisateur(s.T + "photo.jpg", 0644);
+             return Demande(s.T + "photo.jpg", s.T + "photo.KRV");
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~1~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~");
+         },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_EQ(JeuDe(s.T + "DEBUT.~1~"), avant.at("DEBUT"));
+             EXPECT_EQ(JeuDe(s.T + "FIN-CHIFFRE.~1~"), avant.at("FIN-CHIFFRE"));
+             ExecuterDechiffrement(Demande(s.T + "one.KRV", s.S + "retour", s.T + "DEBUT.~1~.KGL"));
+             EXPECT_EQ(LireFichier(s.S + "retour"), avant.at("one.txt"));
+         }},
+        // The output: rapport.pdf then rapport.odt both propose rapport.KRV.
+        // (The same file from the same set ends on the same final set, which
+        // is simply replaced.)
+        {"SortieRemplaceeGardee", c, false,
+         [](Scene& s) { return Demande(s.T + "one.txt", s.T + "one.KRV", s.T + "DEBUT.KGL"); }, "",
+         [](const Scene&) { return Garde("fichier", "one.KRV", "one.~1~.KRV"); },
+         [](const Scene& s, const Photo& avant) { EXPECT_EQ(LireFichier(s.T + "one.~1~.KRV"), avant.at("one.KRV")); }},
+        // N is one more than the highest number already there.
+        {"NumeroSuivantLePlusHaut", c, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "one.~4~.KRV", {'4'});
+             EcrireFichier(s.T + "DEBUT.~2~.KEC", {'2'});
+             for (const char* nom : {"one.~4~.KRV", "DEBUT.~2~.KEC"})
+                 DonnerAUtilisateur(s.T + nom, 0600);
+             return Demande(s.T + "one.txt", s.T + "one.KRV");
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~3~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~") + "\n"
+                 + Garde("fichier", "one.KRV", "one.~5~.KRV");
+         },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_EQ(JeuDe(s.T + "DEBUT.~3~"), avant.at("DEBUT"));
+             EXPECT_EQ(LireFichier(s.T + "one.~5~.KRV"), avant.at("one.KRV"));
+         }},
+        // Decrypting over an unrelated text of the user's keeps it.
+        {"DechiffrementGardeLeTexte", d, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "rendu.TXT", {'m', 'e', 's', ' ', 'n', 'o', 't', 'e', 's'});
+             return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL");
+         },
+         "", [](const Scene&) { return Garde("fichier", "rendu.TXT", "rendu.~1~.TXT"); },
+         [](const Scene& s, const Photo&) {
+             EXPECT_EQ(LireFichier(s.T + "rendu.~1~.TXT"), (Octets {'m', 'e', 's', ' ', 'n', 'o', 't', 'e', 's'}));
+         }},
+        // Identical files and sets are simply replaced: no copy of a copy.
+        {"IdentiquesSimplementRemplaces", d, false,
+         [](Scene& s) { return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL"); }, "",
+         [](const Scene&) { return ""; },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_FALSE(test::Existe(s.T + "rendu.~1~.TXT"));
+             EXPECT_FALSE(test::Existe(s.T + "FIN-DECHIFFRE.~1~.KGL"));
+             EXPECT_EQ(JeuDe(s.T + "FIN-DECHIFFRE"), avant.at("FIN-DECHIFFRE"));
+         }},
+        // The output's backup may be turned off; a key's never.
+        {"EcraserLaSortieMaisPasLesCles", c, false,
+         [](Scene& s) {
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "one.KRV");
+             demande.SauvegarderSortie = false;
+             return demande;
+         },
+         "",
+         [](const Scene&) {
+             return Garde("jeu", "DEBUT", "DEBUT.~1~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~");
+         },
+         [](const Scene& s, const Photo&) {
+             EXPECT_FALSE(test::Existe(s.T + "one.~1~.KRV"));
+             for (const auto& e : fs::directory_iterator(s.T))
+                 EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+         }},
+        // 5. Keys in the colleague's open -k folder whose DEBUT.* were
+        // pre-made 0666, and over the colleague's 0660 set in the team folder:
+        // the user's own, 0600; what they replaced is kept as it was.
+        {"ClesDansLeDossierOuvertDUnCollegue", c, true,
+         [](Scene& s) {
+             fs::create_directory(s.S + "ouvert");
+             for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+                 fs::copy_file(s.T + "DEBUT" + ext, s.S + "ouvert/DEBUT" + ext);
+                 Donner(s.S + "ouvert/DEBUT" + ext, test::Collegue, test::GroupeCollegue, 0666);
+             }
+             Donner(s.S + "ouvert", test::Collegue, test::GroupeCollegue, 0777);
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.S + "ouvert";
+             return demande;
+         },
+         "",
+         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         [](const Scene& s, const Photo&) {
+             for (const char* nom : {"DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL"}) {
+                 struct stat etat {};
+                 ASSERT_EQ(::stat((s.S + "ouvert/" + nom).c_str(), &etat), 0);
+                 EXPECT_EQ(etat.st_uid, test::Utilisateur) << nom;
+                 EXPECT_EQ(etat.st_mode & 07777, 0600u) << nom;
+             }
+         }},
+        {"JeuDUnCollegueEnEquipe", c, true,
+         [](Scene& s) {
+             for (const char* ext : {".KGL", ".KEC", ".KPR"})
+                 Donner(s.E + "DEBUT" + ext, test::Collegue, test::Equipe, 0660);
+             return Demande(s.E + "mien.txt", s.E + "mien2.KRV");
+         },
+         "",
+         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         [](const Scene& s, const Photo&) {
+             struct stat etat {};
+             ASSERT_EQ(::stat((s.E + "DEBUT.KGL").c_str(), &etat), 0);
+             EXPECT_EQ(etat.st_uid, test::Utilisateur);
+             EXPECT_EQ(etat.st_mode & 07777, 0600u);
+             ASSERT_EQ(::stat((s.E + "DEBUT.~1~.KGL").c_str(), &etat), 0);
+             EXPECT_EQ(etat.st_uid, test::Collegue);
+         }},
+        // 4. A link the colleague planted as the key folder is not followed.
+        {"LienEtrangerCommeDossierDesCles", c, true,
+         [](Scene& s) {
+             fs::create_directory(s.S + "chez-collegue");
+             Donner(s.S + "chez-collegue", test::Collegue, test::GroupeCollegue, 0777);
+             s.Lien(s.S + "chez-collegue", s.P + "cles");
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.P + "cles";
+             return demande;
+         },
+         "Impossible d'utiliser le dossier des clés \"", nullptr,
+         [](const Scene& s, const Photo&) {
+             EXPECT_TRUE(fs::is_empty(s.S + "chez-collegue"));
+             EXPECT_FALSE(test::Existe(s.T + "deux.KRV"));
+         }},
+        // 6. The colleague's pipe at the output's name in the team folder.
+        {"TubeDUnCollegueEnEquipe", d, true,
+         [](Scene& s) {
+             ::mkfifo((s.E + "tube.TXT").c_str(), 0666);
+             Donner(s.E + "tube.TXT", test::Collegue, test::Equipe, 0666);
+             return Demande(s.E + "mien.KRV", s.E + "tube.TXT", s.T + "DEBUT.KGL");
+         },
+         "Impossible de créer le fichier \"", nullptr,
+         [](const Scene& s, const Photo&) { EXPECT_TRUE(fs::is_fifo(s.E + "tube.TXT")); }},
+        // 7. A -k folder the user may write but not read cannot be locked.
+        {"DossierDesClesIlisible", c, false,
+         [](Scene& s) {
+             fs::create_directory(s.T + "aveugle");
+             DonnerAUtilisateur(s.T + "aveugle", 0300);
+             DemandeExecution demande = Demande(s.T + "one.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.T + "aveugle";
+             return demande;
+         },
+         "Impossible de verrouiller le dossier \"", nullptr,
+         [](const Scene& s, const Photo&) {
+             EXPECT_FALSE(test::Existe(s.T + "deux.KRV"));
+             ::chmod((s.T + "aveugle").c_str(), 0700);
+             EXPECT_TRUE(fs::is_empty(s.T + "aveugle"));
+         }},
+        // A -k folder made for a run that fails goes with the run.
+        {"DossierDesClesCreePourUnEchec", c, false,
+         [](Scene& s) {
+             DemandeExecution demande = Demande(s.T + "absent.txt", s.T + "deux.KRV");
+             demande.DossierCles = s.T + "nouveau/cles";
+             return demande;
+         },
+         "Impossible d'ouvrir le fichier \"", nullptr,
+         [](const Scene& s, const Photo&) { EXPECT_FALSE(test::Existe(s.T + "nouveau")); }},
+    };
+}
+
+class RemplacementGardeTest : public ::testing::TestWithParam<std::tuple<CasRemplacement, Voie>> {};
+
+TEST_P(RemplacementGardeTest, KeepsWhatItReplacesAndSaysUnderWhichName)
+{
+    const auto& [cas, voie] = GetParam();
+    if (cas.AvecCollegue && !PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can make a second user's files";
+    Scene scene;
+    const DemandeExecution demande = cas.Preparer(scene);
+    const auto avant = Avant(scene);
+    const Issue issue = LancerAvecNotes(voie, cas.SensDuCas, demande, scene);
+    if (cas.Message.empty()) {
+        EXPECT_EQ(issue.Message, "");
+        EXPECT_EQ(issue.Notes, cas.Notes(scene));
+    } else {
+        EXPECT_TRUE(issue.Message.starts_with(cas.Message)) << issue.Message;
+    }
+    cas.Verifier(scene, avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementGardeTest,
+                         ::testing::Combine(::testing::ValuesIn(CasDeRemplacement()),
+                                            ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
+                         [](const auto& p) {
+                             return std::get<0>(p.param).Nom
+                                 + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+                         });
+
+// 3. The colleague creates a set file in the shared folder while the run
+// reads its input: nothing is put in place, the old cipher file stays.
+class ApparitionTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(ApparitionTest, AColleaguesFileAppearingDuringTheRunStopsItBeforeAnythingIsInPlace)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can make a second user's files";
+    Scene scene;
+    const std::string flux = scene.S + "flux";
+    ASSERT_EQ(::mkfifo(flux.c_str(), 0666), 0);
+    ::chmod(flux.c_str(), 0666);
+    const auto avant = Photographier(scene.P);
+    std::thread colleague([&] {
+        // More than the pipe and the run's first read hold: once this is
+        // written the run has opened every file it writes.
+        std::vector<std::uint8_t> octets(2u << 20, 'c');
+        const int d = ::open(flux.c_str(), O_WRONLY);
+        ASSERT_GE(d, 0);
+        ASSERT_EQ(::write(d, octets.data(), 1536u << 10), 1536 << 10);
+        EcrireFichier(scene.P + "DEBUT.KEC", {'c', 'o', 'l'});
+        Donner(scene.P + "DEBUT.KEC", test::Collegue, test::GroupeCollegue, 0644);
+        ASSERT_EQ(::write(d, octets.data(), 512u << 10), 512 << 10);
+        ::close(d);
+    });
+    DemandeExecution d = Demande(flux, scene.P + "one.KRV");
+    d.DossierCles = scene.P;
+    const Issue issue = LancerAvecNotes(GetParam(), Sens::Chiffrer, d, scene);
+    colleague.join();
+    EXPECT_EQ(issue.Message, Creer + scene.P
+                                 + "DEBUT.KEC\". Un autre fichier est apparu sous ce nom pendant l'exécution : il n'a "
+                                   "pas été remplacé. Rien n'a été mis en place.");
+    auto apres = Photographier(scene.P);
+    apres.erase("DEBUT.KEC");
+    EXPECT_EQ(apres, avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, ApparitionTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// 7. A folder that another run (or anyone) holds locked is waited for a few
+// seconds, saying so, then refused by name; nothing is written.
+class VerrouTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(VerrouTest, AFolderHeldLockedIsWaitedForABoundedTimeThenRefused)
+{
+    Scene scene;
+    const int dossier = ::open(scene.T.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(dossier, LOCK_EX), 0);
+    const auto avant = Photographier(scene.S);
+    const auto debut = std::chrono::steady_clock::now();
+    const Issue issue = LancerAvecNotes(GetParam(), Sens::Chiffrer, Demande(scene.T + "one.txt", scene.T + "deux.KRV"),
+                                        scene);
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    ::close(dossier);
+    const std::string refus = "Le dossier \"" + scene.T + "\" est verrouillé : une autre exécution le tient depuis "
+                              "plus de 3 secondes. Rien n'a été écrit ; réessayez quand elle aura fini.";
+    if (GetParam() == Voie::LigneCommande)
+        EXPECT_EQ(issue.Message, "Attente du dossier \"" + scene.T + "\", verrouillé par une autre exécution…\n" + refus);
+    else
+        EXPECT_EQ(issue.Message, refus);
+    EXPECT_LT(duree, std::chrono::seconds(20));
+    EXPECT_EQ(Photographier(scene.S), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, VerrouTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// 4. The colleague toggles a link at the output's name in the shared folder,
+// towards the user's thesis, for a bounded time while the user encrypts
+// there again and again: the thesis never changes, whatever the machine's
+// protected_symlinks says.
+TEST(CourseAuLienTest, AToggledLinkNeverLeadsARunIntoTheUsersFile)
+{
+    if (!PeutChangerDeProprietaire())
+        GTEST_SKIP() << "only root can act as a second user";
+    Scene scene;
+    const auto these = LireFichier(scene.M + "these.odt");
+    const std::string nom = scene.P + "these.KRV";
+    const pid_t collegue = ::fork();
+    if (collegue == 0) {
+        if (::setresgid(test::GroupeCollegue, test::GroupeCollegue, test::GroupeCollegue) != 0
+            || ::setresuid(test::Collegue, test::Collegue, test::Collegue) != 0)
+            ::_exit(3);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < fin) {
+            (void)!::symlink((scene.M + "these.odt").c_str(), nom.c_str());
+            ::unlink(nom.c_str());
+        }
+        ::_exit(0);
+    }
+    const std::string compte = CommeUtilisateur([&] {
+        int runs = 0;
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        for (; std::chrono::steady_clock::now() < fin; ++runs) {
+            DemandeExecution d = Demande(scene.P + "one.txt", nom, scene.T + "DEBUT.KGL");
+            d.DossierCles = scene.S + "cles-course";
+            d.SauvegarderSortie = false;
+            try {
+                ExecuterChiffrement(d);
+            } catch (const Exception&) {
+            }
+            ::unlink(nom.c_str()); // the name free again for the colleague
+        }
+        return std::to_string(runs);
+    });
+    int etat = 0;
+    ::waitpid(collegue, &etat, 0);
+    EXPECT_GE(std::atoi(compte.c_str()), 10) << compte;
+    EXPECT_EQ(LireFichier(scene.M + "these.odt"), these);
 }
 
 } // namespace

@@ -251,6 +251,42 @@ private slots:
         QVERIFY(JeuxEgaux(dossier, "FIN-CHIFFRE", "FIN-DECHIFFRE"));
     }
 
+    // Three encryptions in one folder, the window's everyday use: the
+    // status bar says which set and which file each run kept, and under
+    // which name; the kept set, named in the decryption window's grid box,
+    // still decrypts the kept cipher file.
+    void sauvegardesAnnoncees()
+    {
+        Dossier dossier;
+        const QByteArray rapport = Octets(3000), photo = Octets(2000);
+        QVERIFY(Ecrire(dossier / "rapport.pdf", rapport));
+        QVERIFY(Ecrire(dossier / "photo.jpg", photo));
+        QVERIFY(Ecrire(dossier / "rapport.odt", photo));
+        const QString jeux = QStringLiteral(" — L'ancien jeu \"DEBUT\" est gardé sous le nom \"DEBUT.~%1~\"."
+                                            " — L'ancien jeu \"FIN-CHIFFRE\" est gardé sous le nom \"FIN-CHIFFRE.~%1~\".");
+
+        UKRVChiffre::TForm1 chiffrement;
+        const char* const entrees[] = {"rapport.pdf", "photo.jpg", "rapport.odt"};
+        const QString notes[] = {QString(), jeux.arg(1),
+                                 jeux.arg(2) + " — L'ancien fichier \"rapport.KRV\" est gardé sous le nom \"rapport.~1~.KRV\"."};
+        for (int i = 0; i < 3; ++i) {
+            Saisir(chiffrement.JvFilenameEdit1, dossier / entrees[i]);
+            const BoiteVue erreur = Cliquer(chiffrement.Button1);
+            QVERIFY2(!erreur.Vue, qPrintable(erreur.Texte));
+            const QString texte = chiffrement.StatusBar1->SimpleText();
+            QVERIFY2(termine.match(texte.left(texte.indexOf(u' ', 11))).hasMatch(), qPrintable(texte));
+            QCOMPARE(texte.mid(texte.indexOf(u"ms") + 2), notes[i]);
+        }
+
+        UKRVDechiffre::TForm1 dechiffrement;
+        Saisir(dechiffrement.JvFilenameEdit1, dossier / "rapport.~1~.KRV");
+        Saisir(dechiffrement.JvFilenameEdit2, dossier / "retour.pdf");
+        Saisir(dechiffrement.JvFilenameEdit3, dossier / "DEBUT.~1~.KGL");
+        const BoiteVue erreur = Cliquer(dechiffrement.Button1);
+        QVERIFY2(!erreur.Vue, qPrintable(erreur.Texte));
+        QCOMPARE(Lire(dossier / "retour.pdf"), rapport);
+    }
+
     // A failed run shows its exact message in a modal box titled with the
     // program's name, keeps the status text, leaves the input as it was and
     // writes neither the output nor a final set; the window then runs again

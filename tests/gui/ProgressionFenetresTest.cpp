@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QStyleHints>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/Fenetres.hpp"
 #include "support/OutilsFenetres.hpp"
@@ -122,6 +125,34 @@ private slots:
         for (const char* nom : {"JvFilenameEdit1", "JvFilenameEdit2", "JvFilenameEdit3", "CheckBox1", "Button1"})
             QVERIFY2(Trouver<QWidget>(*f, nom)->isEnabled(), nom);
         QCOMPARE(button1->text(), bouton);
+    }
+
+    // A run that waits for a folder another run holds locked says so in
+    // the status bar, then goes on once the folder is free (within the
+    // three seconds a run waits).
+    void attenteVerrou()
+    {
+        Dossier dossier;
+        QVERIFY(Ecrire(dossier / "court.txt", Octets(1000)));
+        auto f = CreerFenetre(QStringLiteral("chiffrement"));
+        f->DefinirDelaiProgression(std::chrono::milliseconds(0));
+        Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->SetFileName(dossier / "court.txt");
+        const std::string chemin = dossier / "court.txt";
+        const std::string leDossier = chemin.substr(0, chemin.rfind('/') + 1);
+        const int verrou = ::open(leDossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(verrou >= 0);
+        QVERIFY(::flock(verrou, LOCK_EX) == 0);
+        QTest::mouseClick(Trouver<QPushButton>(*f, "Button1"), Qt::LeftButton);
+        QString texte;
+        for (int i = 0; i < 100 && !texte.startsWith(u"Attente"); ++i) {
+            QTest::qWait(20);
+            texte = TexteProgressionDe(*f);
+        }
+        ::close(verrou); // before the run gives up
+        QVERIFY(AttendreFinExecution(f.get()));
+        QCOMPARE(texte, QString::fromStdString("Attente du dossier \"" + leDossier
+                                               + "\", verrouillé par une autre exécution…"));
+        QVERIFY(termine.match(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText()).hasMatch());
     }
 
     // A short run shows no progress at all.

@@ -20,6 +20,7 @@
 #include "noyau/Noyau.hpp"
 #include "random/KRVTools.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Partiel.hpp"
 
 namespace noxkrv {
 namespace {
@@ -196,10 +197,11 @@ protected:
         if (Noyau().Impose != nullptr)
             impose.emplace(*Noyau().Impose);
         test::EcrireFichier(dossier / "entree", entree);
-        Extremites fichiers {dossier / "entree", dossier / "sortie"};
-        fichiers.GarderPartiel = true;
         Issue issue;
-        issue.Erreur = MessageDe([&] { lancer(moteur, fichiers); });
+        issue.Erreur = MessageDe([&] {
+            test::TransfererGardantPartiel(dossier / "entree", dossier / "sortie",
+                                           [&](FichierLecture& s, FichierEcriture& d) { lancer(moteur, s, d); });
+        });
         issue.Sortie = test::LireFichier(dossier / "sortie");
         issue.Grille = GrilleDe(moteur);
         issue.Generateur = EtatGenerateur();
@@ -228,7 +230,7 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
     // The same draws for both encoders: the same set, then the same blocks.
     const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
     const Issue chiffrement = Executer(*Nouveau<TKRVChiffre>(Jeu()), clair,
-                                       [](TKRVChiffre& m, const Extremites& f) { m.ChiffrerFichier(f); });
+                                       [](TKRVChiffre& m, FichierLecture& s, FichierEcriture& d) { m.ChiffrerFlux(s, d); });
     AttendreEgales(attendue, chiffrement);
 
     Octets chiffre = chiffrement.Sortie;
@@ -238,7 +240,7 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 
     const Issue retourAttendu = DechiffrerLitteralement(*Nouveau<TKRVDechiffre>(Jeu()), chiffre);
     const Issue retour = Executer(*Nouveau<TKRVDechiffre>(Jeu()), chiffre,
-                                  [](TKRVDechiffre& m, const Extremites& f) { m.DechiffrerFichier(f); });
+                                  [](TKRVDechiffre& m, FichierLecture& s, FichierEcriture& d) { m.DechiffrerFlux(s, d); });
     AttendreEgales(retourAttendu, retour);
     if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide) {
         EXPECT_EQ(retour.Erreur, "(no error)");

@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                            EcrireFichier(d / "cible", {'x'});
                            fs::create_symlink("cible", d / "cles");
                        },
-                       "cles", PasUnDossier},
+                       "cles", "C'est un lien symbolique vers quelque chose qui n'est pas un dossier."},
             CasRefuse {"UnLienSansCible", [](const auto& d) { fs::create_symlink("absent", d / "cles"); }, "cles",
-                       PasUnDossier},
+                       "C'est un lien symbolique vers un dossier qui n'existe pas : il ne sera pas suivi."},
             CasRefuse {"UnParentQuiEstUnFichier", [](const auto& d) { EcrireFichier(d / "cles", {'x'}); },
                        "cles/rapport", "Un élément du chemin n'est pas un dossier."}),
         ::testing::Bool()),
@@ -184,11 +184,12 @@ TEST_F(DossierClesTest, TheDestinationMayNotBeAGridFileOfTheKeyFolder)
         demande.Sortie = sortie;
         EXPECT_EQ(MessageDe([&] { ExecuterChiffrement(demande); }), refus(sortie));
     }
-    // A folder made by the run itself is checked as well.
-    DemandeExecution neuf = Dechiffrement(d / "cles/DEBUT.KGL", d / "neuf");
-    neuf.Sortie = d / "neuf/FIN-DECHIFFRE.KGL";
+    // A folder made by the run itself is checked as well, and removed when
+    // the run fails, with the parents it made.
+    DemandeExecution neuf = Dechiffrement(d / "cles/DEBUT.KGL", d / "neuf/fils");
+    neuf.Sortie = d / "neuf/fils/FIN-DECHIFFRE.KGL";
     EXPECT_EQ(MessageDe([&] { ExecuterDechiffrement(neuf); }), refus(neuf.Sortie));
-    EXPECT_EQ(Contenu(d / "neuf"), std::vector<std::string> {});
+    EXPECT_FALSE(Existe(d / "neuf"));
 }
 
 } // namespace
