@@ -117,10 +117,10 @@ private slots:
             auto* modele = dialogue.findChild<QFileSystemModel*>();
             // The file's size and date come from a thread of the model's.
             const bool charge = QTest::qWaitFor([&] {
-                const QModelIndex dossier = liste->rootIndex();
-                if (modele->rowCount(dossier) == 0)
+                const QModelIndex racine = liste->rootIndex();
+                if (modele->rowCount(racine) == 0)
                     return false;
-                const QModelIndex index = modele->index(0, 0, dossier);
+                const QModelIndex index = modele->index(0, 0, racine);
                 return !modele->data(index.siblingAtColumn(1)).toString().isEmpty()
                     && !modele->data(index.siblingAtColumn(3)).toString().isEmpty();
             });
