@@ -175,7 +175,10 @@ void FenetreKRV::ExecutionTerminee()
 
 void FenetreKRV::AnnoncerEtatEtBouton(const QString& etat)
 {
-    Annoncer(etat + QStringLiteral(". ") + TexteBouton(controles_.Bouton->text()));
+    // A status that already ends its sentence (a note on what a run kept)
+    // gets no second full stop.
+    const QString fin = etat.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+    Annoncer(etat + fin + TexteBouton(controles_.Bouton->text()));
 }
 
 void FenetreKRV::closeEvent(QCloseEvent* evenement)

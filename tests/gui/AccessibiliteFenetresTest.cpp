@@ -391,7 +391,8 @@ private slots:
         const QStringList annonces = Textes(Annonces(*f));
         QCOMPARE(annonces.size(), 2);
         QCOMPARE(annonces[0], QStringLiteral("Bouton Annuler"));
-        const QRegularExpression fin("^Terminé en \\d+ms\\. Bouton " + bouton + "$");
+        // What the run kept, if anything, is told after its time.
+        const QRegularExpression fin("^Terminé en \\d+ms(?: — .*)?\\. Bouton " + bouton + "$");
         QVERIFY2(fin.match(annonces[1]).hasMatch(), qPrintable(annonces[1]));
         QVERIFY(annonces[1].startsWith(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText()));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
