@@ -1,10 +1,11 @@
-// The portable kernel as it stood before its step read all it needs ahead
-// of its stores (see TKRVGrille::EvoluerEnPosition): the same loops on the
-// same grid, with the step reading each pair just before its swap, the
-// grid read through the view after every byte stored, and the decoder's
-// window read after the step. PairesNoyauxBench.cpp times it against the
-// portable kernel of today, chunk by chunk in one run, for a ratio that
-// the load of the machine does not move.
+// A frozen copy of the portable kernel as it stood when the work on its
+// speed began (December 2026): its view of the grid, its decoder loop
+// (depart/Lecture.hpp) and the shared encoder loop, whose copy is the one
+// of today as long as generique/Codage.hpp does not change.
+// PairesNoyauxBench.cpp times it against the portable kernel of today,
+// chunk by chunk in one run, for a ratio that the load of the machine does
+// not move. Until the portable loops change the two are the same code, and
+// the pair shows how far it leans by itself (see docs/performance.md).
 #include "noyau/generique/Dependances.hpp"
 
 namespace noxkrv::noyau_depart {

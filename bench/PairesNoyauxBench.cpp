@@ -9,8 +9,7 @@
 // temps_A_sur_B is A's time over B's: for "avx512/portable" how many times
 // faster the vector kernel runs, for "securise/normal" what secure mode
 // costs on the vector kernel, for "portable/depart" how many times faster
-// the portable kernel runs than it did before its step read all it needs
-// ahead of its stores (NoyauDepart.cpp).
+// the portable kernel runs than its frozen copy (NoyauDepart.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

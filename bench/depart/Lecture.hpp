@@ -1,6 +1,7 @@
-// The block decoder's hot path as this benchmark's former portable kernel
-// ran it (see NoyauDepart.cpp), kept as it was. It was compiled once per kernel inside the
-// kernel's namespace (see avx512/Debut.hpp): the five recognisers of
+// The block decoder's hot path as the portable kernel ran it when the work
+// on its speed began (see NoyauDepart.cpp), kept as it was. It is compiled
+// once per kernel inside the kernel's namespace (see
+// src/noyau/avx512/Debut.hpp): the five recognisers of
 // grid/Geometrie.hpp, tried in their order, with one branch only (two-byte
 // block or not). Each recogniser's answer is worked out from the small tables
 // of TablesFenetre.hpp; the first that accepts is then picked by its index.
