@@ -8,7 +8,8 @@
 //   noxkrv_bench --benchmark_filter=Paires --benchmark_counters_tabular=true
 // temps_A_sur_B is A's time over B's: for "avx512/portable" how many times
 // faster the vector kernel runs, for "securise/normal" what secure mode
-// costs on the vector kernel.
+// costs on the vector kernel, for "portable/depart" how many times faster
+// the portable kernel runs than its frozen copy (NoyauDepart.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@
 #include "noyau/Noyau.hpp"
 
 namespace noxkrv {
+namespace noyau_depart {
+extern const TFonctionsNoyau Fonctions; // NoyauDepart.cpp
+} // namespace noyau_depart
 namespace {
 
 using namespace banc;
@@ -38,6 +42,7 @@ constexpr std::size_t TailleFenetre = 4;
 struct Cote {
     TNoyau Noyau;
     bool Securise;
+    const TFonctionsNoyau* Fonctions = nullptr; // another than the kernel's own
 };
 
 struct Comparaison {
@@ -48,6 +53,7 @@ struct Comparaison {
 constexpr Comparaison Comparaisons[] = {
     {"avx512/portable", {TNoyau::Portable, false}, {TNoyau::Avx512, false}},
     {"securise/normal", {TNoyau::Avx512, true}, {TNoyau::Avx512, false}},
+    {"portable/depart", {TNoyau::Portable, false, &noyau_depart::Fonctions}, {TNoyau::Portable, false}},
 };
 
 std::vector<std::uint8_t> LireFichier(const std::string& nom)
@@ -83,7 +89,8 @@ using Fonctions2 = std::array<const TFonctionsNoyau*, 2>;
 
 Fonctions2 Fonctions(const Comparaison& comparaison)
 {
-    return {&FonctionsNoyau(comparaison.A.Noyau), &FonctionsNoyau(comparaison.B.Noyau)};
+    auto de = [](const Cote& cote) { return cote.Fonctions ? cote.Fonctions : &FonctionsNoyau(cote.Noyau); };
+    return {de(comparaison.A), de(comparaison.B)};
 }
 
 // Runs the two sides on one chunk, each first in every other chunk, and
@@ -176,13 +183,13 @@ void PairesDechiffrement(benchmark::State& etat)
 }
 
 BENCHMARK(PairesChiffrement)
-    ->ArgsProduct({{0, 1}, {Aleatoires, Texte}})
+    ->ArgsProduct({{0, 1, 2}, {Aleatoires, Texte}})
     ->ArgNames({"paire", "texte"})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PairesDechiffrement)
-    ->ArgsProduct({{0, 1}, {Aleatoires, Texte}})
+    ->ArgsProduct({{0, 1, 2}, {Aleatoires, Texte}})
     ->ArgNames({"paire", "texte"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
