@@ -48,8 +48,9 @@ struct Atelier {
             for (char& o : octets)
                 o = static_cast<char>(Aleatoire(256));
         } else {
-            static const char* const mots[] = {"le ", "chiffre ", "de ", "la ", "grille ", "change ", "après ",
-                                               "chaque ", "octet, ", "et ", "le ", "fichier ", "reste ", "lisible.\n"};
+            static const char* const mots[] = {"le ",     "chiffre ", "de ",     "la ",       "grille ",
+                                               "change ", "après ",   "chaque ", "octet, ",   "et ",
+                                               "le ",     "fichier ", "reste ",  "lisible.\n"};
             std::size_t i = 0;
             while (i < Taille)
                 for (const char* c = mots[Aleatoire(14)]; *c && i < Taille; ++c)

@@ -111,8 +111,8 @@ void Comparer(benchmark::State& etat, Procedure procedure, const DemandeExecutio
     f.JvFilenameEdit3->SetFileName(demande.Grille);
     f.show();
     DepuisLaFenetre(f); // the first run on a new thread pays for the thread
-    std::chrono::duration<double> direct{0};
-    std::chrono::duration<double> fenetre{0};
+    std::chrono::duration<double> direct {0};
+    std::chrono::duration<double> fenetre {0};
     bool fenetreDabord = false;
     for (auto _ : etat) {
         if (fenetreDabord)

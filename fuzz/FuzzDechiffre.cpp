@@ -30,8 +30,8 @@ enum class Flux : std::uint8_t { Quelconque, Intact, Coupe, Endommage };
 
 struct CasDeFlux {
     std::vector<std::uint8_t> Chiffre;
-    std::vector<std::uint8_t> Clair;   // what was encrypted, when it is a real stream
-    std::size_t ClairsIntacts = 0;     // plain bytes whose blocks the damage spares
+    std::vector<std::uint8_t> Clair; // what was encrypted, when it is a real stream
+    std::size_t ClairsIntacts = 0;   // plain bytes whose blocks the damage spares
     bool Reel = false;
 };
 
@@ -40,8 +40,8 @@ struct CasDeFlux {
 // damage from `octet` on.
 std::size_t BlocsAvant(const Chiffrement& c, std::size_t octet)
 {
-    return static_cast<std::size_t>(
-        std::upper_bound(c.FinsDeBlocs.begin(), c.FinsDeBlocs.end(), octet) - c.FinsDeBlocs.begin());
+    return static_cast<std::size_t>(std::upper_bound(c.FinsDeBlocs.begin(), c.FinsDeBlocs.end(), octet)
+                                    - c.FinsDeBlocs.begin());
 }
 
 struct CasDechiffre {

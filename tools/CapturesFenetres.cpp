@@ -119,6 +119,7 @@ int main(int argc, char* argv[])
 
     const bool ok = Capturer(chiffrement, dossier.filePath(QStringLiteral("NoxKRVChiffre.png")))
                     && Capturer(dechiffrement, dossier.filePath(QStringLiteral("NoxKRVDechiffre.png")))
-                    && CapturerPendantExecution(maison, dossier.filePath(QStringLiteral("NoxKRVChiffre-execution.png")));
+                    && CapturerPendantExecution(maison,
+                                                dossier.filePath(QStringLiteral("NoxKRVChiffre-execution.png")));
     return ok ? 0 : 1;
 }

@@ -25,7 +25,7 @@ inline unsigned Cle(unsigned a, unsigned b)
 // recogniser's answer is a bit that says whether it accepts and the
 // position it gives.
 inline unsigned TroisDerniers(const lecture::TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
-                                     unsigned f01, std::uint8_t& longueur)
+                              unsigned f01, std::uint8_t& longueur)
 {
     const unsigned f12 = t.Paires[Cle(p1, p2)];
     const unsigned f23 = t.Paires[Cle(p2, p3)];
@@ -36,14 +36,15 @@ inline unsigned TroisDerniers(const lecture::TTablesFenetre& t, unsigned p0, uns
     // EstDoubleCroix: a row pair then a column pair or the other way round,
     // cells 0 and 2 on different rows and columns; (r0, c2) when r0 = r1,
     // otherwise (r2, c0).
-    const unsigned doubleCroix = (((f01 & (f23 >> 4) & (lecture::PasLigne | lecture::PasColonne)) + 12) >> 4) & f02 & lecture::Croix;
+    const unsigned doubleCroix = (((f01 & (f23 >> 4) & (lecture::PasLigne | lecture::PasColonne)) + 12) >> 4) & f02
+                                 & lecture::Croix;
     const unsigned r0r1 = (f01 >> 4) & 1u; // MemeLigne
     const unsigned garde = 0x0Fu ^ (0xFFu & (0u - r0r1));
     const unsigned enDoubleCroix = (p0 & garde) | (p2 & ~garde & 0xFFu);
     // EstDoubleEncadre: one row (or one column) and the other axis spread 4
     // about its centre; (r0, centre) when r0 = r1, otherwise (centre, c0).
     const unsigned egales = ((f01 & f12 & f23) >> 4) & 3u; // bit 0: one row, bit 1: one column
-    const unsigned decalage = (~egales & 1u) << 2;        // the axis that spreads: columns when one row
+    const unsigned decalage = (~egales & 1u) << 2;         // the axis that spreads: columns when one row
     std::uint32_t axe = ((p0 | p1 << 8 | p2 << 16 | p3 << 24) >> decalage) & 0x0F0F0F0Fu;
     axe = (axe | axe >> 4) & 0x00FF00FFu;
     axe = (axe | axe >> 8) & 0xFFFFu;

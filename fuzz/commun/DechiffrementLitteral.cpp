@@ -10,14 +10,16 @@ namespace noxkrv::fuzz {
 
 std::string Decrire(const IssueDechiffrement& issue)
 {
-    return std::to_string(issue.Clair.size()) + " octets, " + (issue.Erreur ? "erreur : " + *issue.Erreur : "réussite");
+    return std::to_string(issue.Clair.size()) + " octets, "
+           + (issue.Erreur ? "erreur : " + *issue.Erreur : "réussite");
 }
 
 std::string Comparer(const IssueDechiffrement& attendue, const IssueDechiffrement& obtenue)
 {
-    const auto ecart = std::mismatch(attendue.Clair.begin(), attendue.Clair.end(), obtenue.Clair.begin(), obtenue.Clair.end());
+    const auto ecart = std::mismatch(attendue.Clair.begin(), attendue.Clair.end(), obtenue.Clair.begin(),
+                                     obtenue.Clair.end());
     return "attendu " + Decrire(attendue) + "\nobtenu  " + Decrire(obtenue) + "\npremier écart à l'octet "
-        + std::to_string(ecart.first - attendue.Clair.begin());
+           + std::to_string(ecart.first - attendue.Clair.begin());
 }
 
 IssueDechiffrement DechiffrerLitteralement(TKRVDechiffre& moteur, std::span<const std::uint8_t> chiffre)

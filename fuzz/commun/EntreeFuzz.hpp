@@ -10,7 +10,10 @@ namespace noxkrv::fuzz {
 
 class EntreeFuzz {
 public:
-    EntreeFuzz(const std::uint8_t* octets, std::size_t taille) : reste_(octets, taille) {}
+    EntreeFuzz(const std::uint8_t* octets, std::size_t taille)
+        : reste_(octets, taille)
+    {
+    }
 
     std::uint8_t Octet()
     {

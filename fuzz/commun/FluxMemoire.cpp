@@ -7,12 +7,14 @@
 
 namespace noxkrv::fuzz {
 
-FluxMemoire::FluxMemoire() : descripteur_(::memfd_create("noxkrv-fuzz", MFD_CLOEXEC))
+FluxMemoire::FluxMemoire()
+    : descripteur_(::memfd_create("noxkrv-fuzz", MFD_CLOEXEC))
 {
     EXIGER(descripteur_ >= 0);
 }
 
-FluxMemoire::FluxMemoire(std::span<const std::uint8_t> contenu) : FluxMemoire()
+FluxMemoire::FluxMemoire(std::span<const std::uint8_t> contenu)
+    : FluxMemoire()
 {
     std::size_t fait = 0;
     while (fait < contenu.size()) {

@@ -128,23 +128,83 @@ void* AllouerAligneOuLever(std::size_t taille, std::align_val_t alignement)
 
 } // namespace
 
-void* operator new(std::size_t taille) { return AllouerOuLever(taille); }
-void* operator new[](std::size_t taille) { return AllouerOuLever(taille); }
-void* operator new(std::size_t taille, const std::nothrow_t&) noexcept { return LaReserve().Allouer(taille); }
-void* operator new[](std::size_t taille, const std::nothrow_t&) noexcept { return LaReserve().Allouer(taille); }
-void operator delete(void* p) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p) noexcept { LaReserve().Liberer(p); }
-void operator delete(void* p, std::size_t) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p, std::size_t) noexcept { LaReserve().Liberer(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
-void* operator new(std::size_t taille, std::align_val_t a) { return AllouerAligneOuLever(taille, a); }
-void* operator new[](std::size_t taille, std::align_val_t a) { return AllouerAligneOuLever(taille, a); }
-void* operator new(std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept { return AllouerAligne(taille, a); }
-void* operator new[](std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept { return AllouerAligne(taille, a); }
-void operator delete(void* p, std::align_val_t) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { LaReserve().Liberer(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { LaReserve().Liberer(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { LaReserve().Liberer(p); }
+void* operator new(std::size_t taille)
+{
+    return AllouerOuLever(taille);
+}
+void* operator new[](std::size_t taille)
+{
+    return AllouerOuLever(taille);
+}
+void* operator new(std::size_t taille, const std::nothrow_t&) noexcept
+{
+    return LaReserve().Allouer(taille);
+}
+void* operator new[](std::size_t taille, const std::nothrow_t&) noexcept
+{
+    return LaReserve().Allouer(taille);
+}
+void operator delete(void* p) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void* operator new(std::size_t taille, std::align_val_t a)
+{
+    return AllouerAligneOuLever(taille, a);
+}
+void* operator new[](std::size_t taille, std::align_val_t a)
+{
+    return AllouerAligneOuLever(taille, a);
+}
+void* operator new(std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return AllouerAligne(taille, a);
+}
+void* operator new[](std::size_t taille, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return AllouerAligne(taille, a);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    LaReserve().Liberer(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    LaReserve().Liberer(p);
+}

@@ -50,10 +50,8 @@ std::vector<std::uint8_t> GrilleDe(EntreeFuzz& entree, const EtatJeu& reel, std:
             grille[position] = entree.Octet();
         }
         break;
-    case 3:
-        return OctetsDeLEntree(entree);
-    default:
-        break;
+    case 3: return OctetsDeLEntree(entree);
+    default: break;
     }
     return grille;
 }
@@ -118,8 +116,9 @@ JeuFuzz JeuFuzz::Lire(EntreeFuzz& entree, bool chargeable)
 void JeuFuzz::Charger(TKRVGrille& grille) const
 {
     grille.Charger([this](const char* extension, std::size_t taille) {
-        const std::optional<std::vector<std::uint8_t>>& fichier =
-            std::strcmp(extension, ".KGL") == 0 ? Grille : std::strcmp(extension, ".KEC") == 0 ? Echange : Permutations;
+        const std::optional<std::vector<std::uint8_t>>& fichier = std::strcmp(extension, ".KGL") == 0   ? Grille
+                                                                  : std::strcmp(extension, ".KEC") == 0 ? Echange
+                                                                                                        : Permutations;
         if (!fichier)
             throw EOuvertureFichier(std::string("jeu") + extension, ENOENT);
         // As a read of at most `taille` bytes gives them.

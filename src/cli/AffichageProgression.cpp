@@ -11,13 +11,17 @@
 namespace noxkrv::cli {
 namespace {
 
-constexpr std::int32_t Silence = 1000;     // ms before the first line
-constexpr std::int32_t Intervalle = 200;   // ms between two lines
+constexpr std::int32_t Silence = 1000;   // ms before the first line
+constexpr std::int32_t Intervalle = 200; // ms between two lines
 
 } // namespace
 
 AffichageProgression::AffichageProgression(int descripteur, std::string operation)
-    : descripteur_(descripteur), operation_(std::move(operation)), debut_(CompteurMillisecondes()) {}
+    : descripteur_(descripteur)
+    , operation_(std::move(operation))
+    , debut_(CompteurMillisecondes())
+{
+}
 
 AffichageProgression::~AffichageProgression()
 {

@@ -164,8 +164,9 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
     } else if (d.EntreeStandard) {
         // Data in from a pipe goes out to a pipe, unless that is a terminal.
         if (sortieTerminal)
-            return Erreur("la sortie standard est un terminal : donnez un fichier avec -o SORTIE,"
-                          " ou -o - pour y écrire quand même");
+            return Erreur(
+                "la sortie standard est un terminal : donnez un fichier avec -o SORTIE,"
+                " ou -o - pour y écrire quand même");
         d.SortieStandard = true;
     } else {
         d.Sortie = *commande == Action::Chiffrer ? ProposerNomChiffre(d.Entree) : ProposerNomDechiffre(d.Entree);

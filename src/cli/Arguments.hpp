@@ -11,11 +11,11 @@ enum class Action { Chiffrer, Dechiffrer, Trouver, Aide, Version, ErreurUsage };
 
 struct Arguments {
     Action Quoi = Action::ErreurUsage;
-    DemandeExecution Demande;  // for Chiffrer and Dechiffrer; Trouver uses
-                               // its Entree and Securise only
+    DemandeExecution Demande;          // for Chiffrer and Dechiffrer; Trouver uses
+                                       // its Entree and Securise only
     std::vector<std::string> Dossiers; // for Trouver: where to look, if not
                                        // beside the cipher file
-    std::string Probleme;      // for ErreurUsage, in French
+    std::string Probleme;              // for ErreurUsage, in French
 };
 
 // `sortieTerminal` tells whether standard output is a terminal: data written

@@ -79,7 +79,7 @@ int Executer(const cli::Arguments& arguments)
     InstallerInterruptions();
     try {
         const std::int32_t ms = arguments.Quoi == cli::Action::Chiffrer ? ExecuterChiffrement(demande)
-                                                                          : ExecuterDechiffrement(demande);
+                                                                        : ExecuterDechiffrement(demande);
         affichage.reset();
         std::fprintf(stderr, "%s\n", MessageTermine(ms).c_str());
         return Reussite;
@@ -110,7 +110,8 @@ int Trouver(const cli::Arguments& arguments)
             if (!jeux.Abimes.empty())
                 std::fprintf(stderr, "%s\n", MessageAbime(chiffre, jeux).c_str());
             else if (essayes == 0)
-                std::fprintf(stderr, "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n");
+                std::fprintf(stderr,
+                             "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n");
             else
                 std::fprintf(stderr, "Aucun des %zu jeux de grilles essayés ne déchiffre « %s ».\n", essayes,
                              chiffre.c_str());
@@ -152,19 +153,14 @@ int main(int argc, char** argv)
 
     const cli::Arguments arguments = cli::LireArguments(argc, argv, ::isatty(STDOUT_FILENO));
     switch (arguments.Quoi) {
-    case cli::Action::Aide:
-        std::fputs(cli::UsageComplet, stdout);
-        return Reussite;
-    case cli::Action::Version:
-        std::printf("noxkrv %s\n", NOXKRV_VERSION);
-        return Reussite;
+    case cli::Action::Aide: std::fputs(cli::UsageComplet, stdout); return Reussite;
+    case cli::Action::Version: std::printf("noxkrv %s\n", NOXKRV_VERSION); return Reussite;
     case cli::Action::ErreurUsage:
         std::fprintf(stderr, "noxkrv : %s\n%s", arguments.Probleme.c_str(), cli::UsageCourt);
         return ErreurUsage;
     default:
         // trouver answers on standard output, as a run with -o - writes there.
-        const bool ecritSurSortie =
-            arguments.Quoi == cli::Action::Trouver || arguments.Demande.SortieStandard;
+        const bool ecritSurSortie = arguments.Quoi == cli::Action::Trouver || arguments.Demande.SortieStandard;
         if (sortieFermee && ecritSurSortie) {
             std::fprintf(stderr, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
             return Echec;

@@ -65,9 +65,8 @@ void TKRVDechiffre::DechiffrerFichier(const std::string& source, const std::stri
 
 void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
 {
-    Transferer(fichiers, [this](FichierLecture& source, FichierEcriture& destination) {
-        DechiffrerFlux(source, destination);
-    });
+    Transferer(fichiers,
+               [this](FichierLecture& source, FichierEcriture& destination) { DechiffrerFlux(source, destination); });
 }
 
 // The window of the stream is the next four bytes not yet decoded, zeros
@@ -89,8 +88,8 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, const SortieClairs& s
     // bytes decoded are handed on.
     const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau + TailleFenetre);
     const auto clairs = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau); // a block gives one plain byte
-    std::size_t debut = 0;   // first byte not yet decoded
-    std::size_t fin = 0;     // end of the bytes read
+    std::size_t debut = 0;                                                             // first byte not yet decoded
+    std::size_t fin = 0;                                                               // end of the bytes read
     std::size_t decodes = 0; // plain bytes not yet handed to the destination
     SuiviProgression suivi(SurProgression, source.Taille());
     auto rendre = [&] {

@@ -22,7 +22,10 @@ class TKRVDechiffre : public TKRVGrille {
 public:
     TKRVDechiffre();
     // No random set: for an engine that loads its set before any use.
-    explicit TKRVDechiffre(SansTirage tag) : TKRVGrille(tag) {}
+    explicit TKRVDechiffre(SansTirage tag)
+        : TKRVGrille(tag)
+    {
+    }
     ~TKRVDechiffre() override;
 
     // Opens the cipher file (it must exist), then creates the destination,

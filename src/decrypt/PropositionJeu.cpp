@@ -13,7 +13,10 @@ namespace noxkrv {
 
 PropositionJeu::PropositionJeu(BoiteNomFichier* entree, BoiteNomFichier* grille, QAbstractButton* securise,
                                QObject* parent)
-    : QObject(parent), entree_(entree), grille_(grille), securise_(securise)
+    : QObject(parent)
+    , entree_(entree)
+    , grille_(grille)
+    , securise_(securise)
 {
     connect(&surveillant_, &QFutureWatcher<Reponse>::finished, this, &PropositionJeu::Recueillir);
     // A grid box that gets a name has no use for the answer: the search

@@ -48,7 +48,7 @@ private:
     QAbstractButton* const securise_;
     // Bumped by every change: a search that sees another number stops.
     const std::shared_ptr<std::atomic<unsigned>> generation_ = std::make_shared<std::atomic<unsigned>>(0);
-    QFutureWatcher<Reponse> surveillant_;  // the latest search only
+    QFutureWatcher<Reponse> surveillant_;   // the latest search only
     std::vector<QFuture<Reponse>> lancees_; // those that may still run
 };
 

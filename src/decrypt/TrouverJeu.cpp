@@ -63,8 +63,8 @@ std::string MessageAbime(const std::string& chiffre, const JeuxDuChiffre& jeux)
     for (const EssaiJeu& abime : jeux.Abimes)
         grilles += (grilles.empty() ? "" : ", ") + abime.Grille;
     return "« " + chiffre + " » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais " + grilles
-           + (jeux.Abimes.size() > 1 ? " en déchiffrent" : " en déchiffre") + " le début, puis : "
-           + jeux.Abimes.front().Erreur + " (noxkrv dechiffrer -p garde ce début).";
+           + (jeux.Abimes.size() > 1 ? " en déchiffrent" : " en déchiffre")
+           + " le début, puis : " + jeux.Abimes.front().Erreur + " (noxkrv dechiffrer -p garde ce début).";
 }
 
 JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::string>& dossiers, bool securise,

@@ -45,8 +45,8 @@ struct JeuxDuChiffre {
     // Sets that decode the first TailleCertitude bytes or more, then fail:
     // the set of a file damaged or cut after that, with the decoder's error.
     std::vector<EssaiJeu> Abimes;
-    std::vector<EssaiJeu> Ecartes;    // sets that do not load, folders that cannot be read
-    std::uint64_t Taille = 0;         // the cipher file's size
+    std::vector<EssaiJeu> Ecartes; // sets that do not load, folders that cannot be read
+    std::uint64_t Taille = 0;      // the cipher file's size
     bool Certain() const { return Taille >= TailleCertitude; }
 };
 

@@ -12,15 +12,17 @@ namespace noxkrv::UKRVDechiffre {
 TForm1::TForm1()
     : FenetreKRV(QStringLiteral("NoxKRV-Dechiffrement-"), QPoint(325, 198))
     , JvFilenameEdit1(CreerBoite("JvFilenameEdit1", {104, 16, 377, 21},
-                                 QStringLiteral("Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*"), QStringLiteral("KRV")))
+                                 QStringLiteral("Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*"),
+                                 QStringLiteral("KRV")))
     , Label1(CreerEtiquette("Label1", QStringLiteral("Fichier à déchiffrer"), {8, 20, 87, 13}))
     , Label2(CreerEtiquette("Label2", QStringLiteral("Fichier déchiffré"), {8, 52, 75, 13}))
     , JvFilenameEdit2(CreerBoite("JvFilenameEdit2", {104, 48, 377, 21}, QStringLiteral("Tous les fichiers (*.*)|*.*"),
                                  QStringLiteral("TXT")))
     , Button1(CreerBouton(QStringLiteral("Déchiffrer")))
     , Label3(CreerEtiquette("Label3", QStringLiteral("Grille (obligatoire)"), {8, 84, 80, 13}))
-    , JvFilenameEdit3(CreerBoite("JvFilenameEdit3", {104, 80, 379, 21}, QStringLiteral("Fichiers grille KRV (*.KGL)|*.KGL"),
-                                 {}, ofHideReadOnly | ofFileMustExist))
+    , JvFilenameEdit3(CreerBoite("JvFilenameEdit3", {104, 80, 379, 21},
+                                 QStringLiteral("Fichiers grille KRV (*.KGL)|*.KGL"), {},
+                                 ofHideReadOnly | ofFileMustExist))
     , StatusBar1(CreerBarreEtat())
     , CheckBox1(CreerCaseModeSecurise())
 {

@@ -39,9 +39,8 @@ void TKRVChiffre::ChiffrerFichier(const std::string& source, const std::string& 
 
 void TKRVChiffre::ChiffrerFichier(const Extremites& fichiers)
 {
-    Transferer(fichiers, [this](FichierLecture& source, FichierEcriture& destination) {
-        ChiffrerFlux(source, destination);
-    });
+    Transferer(fichiers,
+               [this](FichierLecture& source, FichierEcriture& destination) { ChiffrerFlux(source, destination); });
 }
 
 void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destination)
@@ -51,7 +50,8 @@ void TKRVChiffre::ChiffrerFlux(FichierLecture& source, FichierEcriture& destinat
     // looked at, and zeroing 1.25 MiB would cost a short input more than
     // its encryption.
     const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau);
-    const auto chiffre = std::make_unique_for_overwrite<std::uint8_t[]>(4 * TailleMorceau); // at most 4 bytes per plain byte
+    const auto chiffre = std::make_unique_for_overwrite<std::uint8_t[]>(
+        4 * TailleMorceau); // at most 4 bytes per plain byte
     SuiviProgression suivi(SurProgression, source.Taille());
     for (;;) {
         const std::size_t lus = source.Lire(morceau.get(), TailleMorceau);
@@ -85,8 +85,8 @@ void TKRVChiffre::ChiffrerDoubleCroix(std::uint8_t octet, TBlocChiffre& bloc)
     const auto [r, c] = LigneColonneDe(octet);
     const unsigned b = 1u + Aleatoire(13);
     const unsigned d = 1u + Aleatoire(13);
-    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r, c + b + 1),
-                   CelluleCirculaire(r + d, c), CelluleCirculaire(r + d + 1, c)});
+    Remplir(bloc, {CelluleCirculaire(r, c + b), CelluleCirculaire(r, c + b + 1), CelluleCirculaire(r + d, c),
+                   CelluleCirculaire(r + d + 1, c)});
 }
 
 void TKRVChiffre::ChiffrerEncadre(std::uint8_t octet, TBlocChiffre& bloc)

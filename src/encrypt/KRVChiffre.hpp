@@ -32,7 +32,8 @@ struct TMethodeChiffre {
     template <void (TKRVChiffre::*Methode)(std::uint8_t, TBlocChiffre&)>
     static TMethodeChiffre Lier(TKRVChiffre* objet)
     {
-        return {objet, [](TKRVChiffre& moteur, std::uint8_t octet, TBlocChiffre& bloc) { (moteur.*Methode)(octet, bloc); }};
+        return {objet,
+                [](TKRVChiffre& moteur, std::uint8_t octet, TBlocChiffre& bloc) { (moteur.*Methode)(octet, bloc); }};
     }
 };
 

@@ -28,10 +28,11 @@ TForm1::TForm1()
                                  QStringLiteral("Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*")))
     , Button1(CreerBouton(QStringLiteral("Chiffrer")))
     , Label3(CreerEtiquette("Label3", QStringLiteral("Grille"), {8, 84, 23, 13}))
-    , JvFilenameEdit3(CreerBoite("JvFilenameEdit3", {88, 80, 395, 21}, QStringLiteral("Fichiers grille KRV (*.KGL)|*.KGL")))
+    , JvFilenameEdit3(
+          CreerBoite("JvFilenameEdit3", {88, 80, 395, 21}, QStringLiteral("Fichiers grille KRV (*.KGL)|*.KGL")))
     , StatusBar1(CreerBarreEtat())
-    , Label4(EnItalique(CreerEtiquette("Label4", QStringLiteral("(Si vide alors on part d'une nouvelle grille aléatoire)"),
-                                       {88, 104, 244, 13})))
+    , Label4(EnItalique(CreerEtiquette(
+          "Label4", QStringLiteral("(Si vide alors on part d'une nouvelle grille aléatoire)"), {88, 104, 244, 13})))
     , CheckBox1(CreerCaseModeSecurise())
 {
     // What a screen reader says of each box: its caption, and what the

@@ -27,8 +27,14 @@ constexpr std::uint8_t PositionCirculaire(unsigned ligne, unsigned colonne)
 {
     return static_cast<std::uint8_t>((ligne & 15u) * 16u + (colonne & 15u));
 }
-constexpr unsigned LigneDe(unsigned position) { return (position >> 4) & 15u; }
-constexpr unsigned ColonneDe(unsigned position) { return position & 15u; }
+constexpr unsigned LigneDe(unsigned position)
+{
+    return (position >> 4) & 15u;
+}
+constexpr unsigned ColonneDe(unsigned position)
+{
+    return position & 15u;
+}
 
 // The position of the k-th cell of a schedule record's segment, in 8-bit
 // arithmetic, so that any bytes a loaded schedule holds stay inside the

@@ -11,7 +11,7 @@ namespace noxkrv {
 
 class TKRVEchange {
 public:
-    TKRVEchange(); // the identity, shuffled
+    TKRVEchange();                    // the identity, shuffled
     explicit TKRVEchange(SansTirage); // the identity
 
     std::uint8_t Partenaire(std::uint8_t valeur) const { return Table[valeur]; }

@@ -35,7 +35,8 @@ TKRVGrille::TKRVGrille()
 }
 
 TKRVGrille::TKRVGrille(SansTirage tag)
-    : Echange(std::make_unique<TKRVEchange>(tag)), Permutations(std::make_unique<TKRVPermutations>(tag))
+    : Echange(std::make_unique<TKRVEchange>(tag))
+    , Permutations(std::make_unique<TKRVPermutations>(tag))
 {
     for (int p = 0; p < 256; ++p)
         cases_[p] = static_cast<std::uint8_t>(p);

@@ -47,10 +47,7 @@ public:
     }
 
     // Row and column must already be reduced to 0..15.
-    std::uint8_t Cellule(std::uint8_t ligne, std::uint8_t colonne) const
-    {
-        return cases_[ligne * 16 + colonne];
-    }
+    std::uint8_t Cellule(std::uint8_t ligne, std::uint8_t colonne) const { return cases_[ligne * 16 + colonne]; }
 
     // Position of the k-th cell of a segment (see geometrie::IndexSegment).
     static std::uint8_t IndexSegment(const TSegment& segment, std::uint8_t k)
@@ -196,7 +193,7 @@ private:
     void Permuter(const Parcours& p)
     {
         if (p.Longueur <= PairesFixes) [[likely]] {
-            const std::uint8_t (*paire)[2] = p.Paires;
+            const std::uint8_t(*paire)[2] = p.Paires;
             for (unsigned g = p.Groupes; g != 0; --g, paire += 4) {
                 EchangerPositions(paire[0][0], paire[0][1]);
                 EchangerPositions(paire[1][0], paire[1][1]);

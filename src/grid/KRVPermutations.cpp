@@ -24,7 +24,10 @@ TKRVPermutations::TKRVPermutations()
     Generer();
 }
 
-TKRVPermutations::TKRVPermutations(SansTirage) : Liste {} {}
+TKRVPermutations::TKRVPermutations(SansTirage)
+    : Liste {}
+{
+}
 
 void TKRVPermutations::Generer()
 {

@@ -21,12 +21,11 @@ struct TPermutation {
     std::uint8_t Longueur; // cells in each segment, so swaps
 };
 #pragma pack(pop)
-static_assert(sizeof(TSegment) == 3 && sizeof(TPermutation) == 7,
-              "the .KPR file is these records back to back");
+static_assert(sizeof(TSegment) == 3 && sizeof(TPermutation) == 7, "the .KPR file is these records back to back");
 
 class TKRVPermutations {
 public:
-    TKRVPermutations(); // Generer
+    TKRVPermutations();                    // Generer
     explicit TKRVPermutations(SansTirage); // every record zero
 
     TPermutation Lire(std::uint8_t valeur) const { return Liste[valeur]; }

@@ -51,7 +51,8 @@ TNoyau ResoudreNoyau(TNoyau demande)
         else if (valeur == "avx512")
             demande = TNoyau::Avx512;
         else
-            throw Exception("Valeur inconnue de NOXKRV_NOYAU : \"" + valeur + "\" (valeurs admises : portable, avx512)");
+            throw Exception("Valeur inconnue de NOXKRV_NOYAU : \"" + valeur
+                            + "\" (valeurs admises : portable, avx512)");
     }
     if (!NoyauDisponible(demande))
         throw Exception(std::string("Le noyau ") + NomNoyau(demande)

@@ -42,7 +42,8 @@ TTableBlocs Construire()
 {
     TTableBlocs t {};
     unsigned ligne = 0;
-    auto genre = [&](unsigned g, std::uint32_t borne1, std::uint32_t borne2, std::uint16_t pas, std::uint8_t longueur) {
+    auto genre = [&](unsigned g, std::uint32_t borne1, std::uint32_t borne2, std::uint16_t pas,
+                     std::uint8_t longueur) {
         t.Premiere[g] = static_cast<std::uint16_t>(ligne);
         t.Pas[g] = pas;
         t.Borne1[g] = borne1;
@@ -71,8 +72,8 @@ TTableBlocs Construire()
             for (unsigned s = 0; s < 2; ++s) {
                 using geometrie::DecalagesEncadre, geometrie::PartenaireDecalage;
                 const std::uint8_t p0 = DecalagesEncadre[x], p2 = DecalagesEncadre[y];
-                t.Formes[ligne++] = Forme({{s == 1, p0}, {s == 1, PartenaireDecalage(p0)},
-                                          {s == 1, p2}, {s == 1, PartenaireDecalage(p2)}});
+                t.Formes[ligne++] = Forme(
+                    {{s == 1, p0}, {s == 1, PartenaireDecalage(p0)}, {s == 1, p2}, {s == 1, PartenaireDecalage(p2)}});
             }
     genre(4, 2, 1, 1, 3);
     for (unsigned s = 0; s < 2; ++s)

@@ -12,10 +12,10 @@ namespace noxkrv::lecture {
 // cells only through these differences, except for the spreads of
 // DoubleEncadre (see TTablesFenetre::Etalements).
 enum : std::uint8_t {
-    Croix = 1,        // rows differ and columns differ
-    Encadre = 2,      // one line at distance 2
-    PasLigne = 4,     // one row, columns at distance 1
-    PasColonne = 8,   // one column, rows at distance 1
+    Croix = 1,      // rows differ and columns differ
+    Encadre = 2,    // one line at distance 2
+    PasLigne = 4,   // one row, columns at distance 1
+    PasColonne = 8, // one column, rows at distance 1
     MemeLigne = 16,
     MemeColonne = 32,
     PasColonneCroise = 64, // PasColonne and PasLigne again, each in the other's

@@ -149,7 +149,7 @@ private:
     std::atomic<bool> quitter_ {false};
     std::atomic<unsigned> travail_ {0}; // chunks posted
     std::atomic<unsigned> fait_ {0};    // chunks done
-    std::thread fil_; // last: it starts once everything above is ready
+    std::thread fil_;                   // last: it starts once everything above is ready
 };
 
 namespace {

@@ -41,7 +41,7 @@ private:
     std::size_t AttendreLongtemps(std::size_t i) noexcept;
 
     TTireur* tireur_ = nullptr; // none: the blocks were drawn here
-    std::size_t connus_ = 0; // drawn, as the caller last saw
+    std::size_t connus_ = 0;    // drawn, as the caller last saw
 };
 
 } // namespace noxkrv::codage

@@ -8,13 +8,19 @@ namespace noxkrv {
 class Descripteur {
 public:
     Descripteur() = default;
-    explicit Descripteur(int descripteur) : descripteur_(descripteur) {}
+    explicit Descripteur(int descripteur)
+        : descripteur_(descripteur)
+    {
+    }
     ~Descripteur()
     {
         if (descripteur_ >= 0)
             ::close(descripteur_);
     }
-    Descripteur(Descripteur&& autre) noexcept : descripteur_(std::exchange(autre.descripteur_, -1)) {}
+    Descripteur(Descripteur&& autre) noexcept
+        : descripteur_(std::exchange(autre.descripteur_, -1))
+    {
+    }
     Descripteur& operator=(Descripteur&& autre) noexcept
     {
         std::swap(descripteur_, autre.descripteur_);

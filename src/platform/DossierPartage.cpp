@@ -36,7 +36,7 @@ bool AUnAutre(const struct stat& fichier, const struct stat& dossier)
 bool LienInterditDeSuivi(const struct stat& lien, const struct stat& dossier)
 {
     return Niveau("protected_symlinks", NiveauLiensDebian) >= 1 && CollantEtOuvertATous(dossier)
-        && AUnAutre(lien, dossier);
+           && AUnAutre(lien, dossier);
 }
 
 bool OuvertureInterditeParDossierPartage(const struct stat& fichier, const struct stat& dossier)

@@ -56,18 +56,28 @@ std::string CheminComplet(const std::string& nom)
 }
 
 EOuvertureFichier::EOuvertureFichier(const std::string& nom, int erreur)
-    : Exception(Message("Impossible d'ouvrir le fichier", nom, erreur)) {}
+    : Exception(Message("Impossible d'ouvrir le fichier", nom, erreur))
+{
+}
 
 ECreationFichier::ECreationFichier(const std::string& nom, int erreur)
-    : Exception(Message("Impossible de créer le fichier", nom, erreur)) {}
+    : Exception(Message("Impossible de créer le fichier", nom, erreur))
+{
+}
 
 ECreationFichier::ECreationFichier(const std::string& nom, const std::string& raison)
-    : Exception(Message("Impossible de créer le fichier", nom, raison)) {}
+    : Exception(Message("Impossible de créer le fichier", nom, raison))
+{
+}
 
 ELectureFichier::ELectureFichier(const std::string& nom, int erreur)
-    : Exception(Message("Impossible de lire le fichier", nom, erreur)) {}
+    : Exception(Message("Impossible de lire le fichier", nom, erreur))
+{
+}
 
 EEcritureFichier::EEcritureFichier(const std::string& nom, int erreur)
-    : Exception(Message("Impossible d'écrire dans le fichier", nom, erreur)) {}
+    : Exception(Message("Impossible d'écrire dans le fichier", nom, erreur))
+{
+}
 
 } // namespace noxkrv

@@ -16,7 +16,10 @@ public:
 // failure, with its own message.
 class EOperationAnnulee : public Exception {
 public:
-    EOperationAnnulee() : Exception("Opération annulée") {}
+    EOperationAnnulee()
+        : Exception("Opération annulée")
+    {
+    }
 };
 
 } // namespace noxkrv

@@ -20,7 +20,6 @@
 namespace noxkrv {
 namespace {
 
-
 const char* const RaisonLienSansCible =
     "C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
 const char* const RaisonCleHorsFichier =
@@ -117,7 +116,8 @@ void RetirerTemporairesAbandonnes(int dossier)
             continue;
         const std::string reste = nom.substr(0, nom.size() - 4);
         const auto point = reste.rfind('.');
-        const auto pointPid = point == std::string::npos || point == 0 ? std::string::npos : reste.rfind('.', point - 1);
+        const auto pointPid = point == std::string::npos || point == 0 ? std::string::npos
+                                                                       : reste.rfind('.', point - 1);
         if (pointPid == std::string::npos || reste.size() - point - 1 != 12)
             continue;
         const std::string pid = reste.substr(pointPid + 1, point - pointPid - 1);
@@ -140,7 +140,8 @@ void RetirerTemporairesAbandonnes(int dossier)
 
 FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, const IdentiteFichier* source,
                                  int base)
-    : nom_(nom), protection_(protection)
+    : nom_(nom)
+    , protection_(protection)
 {
     if (nom.empty())
         throw ECreationFichier(nom, ENOENT);
@@ -153,8 +154,8 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, 
     // is checked is what was opened, whatever the name becomes meanwhile.
     // A folder the caller opened is the name's folder itself; the name's
     // folder part then only serves the messages.
-    dossier_ = Descripteur(::openat(base, base == AT_FDCWD ? DossierOuvrable(nom).c_str() : ".",
-                                    O_PATH | O_DIRECTORY | O_CLOEXEC));
+    dossier_ = Descripteur(
+        ::openat(base, base == AT_FDCWD ? DossierOuvrable(nom).c_str() : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dossier_)
         throw ECreationFichier(nom, errno);
     Descripteur lui(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -272,7 +273,10 @@ void FichierEcriture::OuvrirNouveau()
 }
 
 FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
-    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false), aRemplacer_(false)
+    : nom_(std::move(nom))
+    , descripteur_(descripteur)
+    , proprietaire_(false)
+    , aRemplacer_(false)
 {
     struct stat etat {};
     if (::fstat(descripteur_, &etat) != 0) {
@@ -319,8 +323,8 @@ void FichierEcriture::OuvrirTemporaire()
     RetirerTemporairesAbandonnes(dossier_.Get());
     for (int essai = 0; essai < 100; ++essai) {
         temporaire_ = NomTemporaire(final_);
-        descripteur_ = ::openat(dossier_.Get(), temporaire_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                mode);
+        descripteur_ = ::openat(dossier_.Get(), temporaire_.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descripteur_ >= 0)
             return;
         if (errno != EEXIST)
@@ -396,7 +400,8 @@ void FichierEcriture::LancerEcritureDisque()
     if (!remplace_ || !ecritureDisque_ || ecrits_ - lances_ < Morceau)
         return;
     if (::sync_file_range(descripteur_, static_cast<off_t>(lances_), static_cast<off_t>(ecrits_ - lances_),
-                          SYNC_FILE_RANGE_WRITE) != 0)
+                          SYNC_FILE_RANGE_WRITE)
+        != 0)
         ecritureDisque_ = false;
     lances_ = ecrits_;
 #endif
@@ -418,7 +423,8 @@ bool FichierEcriture::Achever()
 
 bool FichierEcriture::MemeContenu()
 {
-    struct stat nouveau {}, ancien {};
+    struct stat nouveau {
+    }, ancien {};
     if (::fstat(descripteur_, &nouveau) != 0 || ::fstat(cheminExistant_.Get(), &ancien) != 0
         || nouveau.st_size != ancien.st_size)
         return false;
@@ -499,8 +505,7 @@ void FichierEcriture::VerifierPlace() const
     const bool present = ::fstatat(dossier_.Get(), final_.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0;
     if (!present && errno != ENOENT)
         throw ECreationFichier(nom_, errno);
-    if (present != existant_.has_value()
-        || (present && !(IdentiteFichier {etat.st_dev, etat.st_ino} == *existant_)))
+    if (present != existant_.has_value() || (present && !(IdentiteFichier {etat.st_dev, etat.st_ino} == *existant_)))
         throw ECreationFichier(nom_, RaisonApparu);
 }
 
@@ -539,7 +544,8 @@ bool FichierEcriture::Defaire(bool oublierSauvegarde)
 {
     bool fait = true;
     if (enPlace_) {
-        struct stat nouveau {}, present {};
+        struct stat nouveau {
+        }, present {};
         if (::fstat(descripteur_, &nouveau) == 0
             && ::fstatat(dossier_.Get(), final_.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0
             && nouveau.st_dev == present.st_dev && nouveau.st_ino == present.st_ino)

@@ -154,7 +154,7 @@ private:
     bool Lier(const std::string& nom);
     bool MemeContenu();
 
-    std::string nom_;        // as the caller gave it, for messages
+    std::string nom_; // as the caller gave it, for messages
     Protection protection_ = Protection::Donnees;
     std::optional<IdentiteFichier> existant_;
     Descripteur cheminExistant_; // an O_PATH handle on the existing file
@@ -173,9 +173,9 @@ private:
     // Left unfilled: only the bytes written into it are ever read.
     std::unique_ptr<std::uint8_t[]> tampon_ = std::make_unique_for_overwrite<std::uint8_t[]>(TailleTampon);
     std::size_t rempli_ = 0;
-    std::uint64_t ecrits_ = 0;    // bytes written to the file so far
-    std::uint64_t lances_ = 0;    // of which handed to the disk already
-    bool ecritureDisque_ = true;  // while the system takes those hand-overs
+    std::uint64_t ecrits_ = 0;   // bytes written to the file so far
+    std::uint64_t lances_ = 0;   // of which handed to the disk already
+    bool ecritureDisque_ = true; // while the system takes those hand-overs
 };
 
 } // namespace noxkrv

@@ -9,7 +9,8 @@
 
 namespace noxkrv {
 
-FichierLecture::FichierLecture(const std::string& nom) : nom_(nom)
+FichierLecture::FichierLecture(const std::string& nom)
+    : nom_(nom)
 {
     descripteur_ = ::open(nom.c_str(), O_RDONLY | O_CLOEXEC);
     if (descripteur_ < 0)
@@ -23,7 +24,11 @@ FichierLecture::FichierLecture(const std::string& nom) : nom_(nom)
 }
 
 FichierLecture::FichierLecture(int descripteur, std::string nom)
-    : nom_(std::move(nom)), descripteur_(descripteur), proprietaire_(false) {}
+    : nom_(std::move(nom))
+    , descripteur_(descripteur)
+    , proprietaire_(false)
+{
+}
 
 FichierLecture::~FichierLecture()
 {

@@ -63,8 +63,9 @@ unsigned NumeroSuivant(const std::vector<FichierEcriture*>& fichiers)
                 for (const std::string& extension : extensions) {
                     struct stat etat {};
                     libre = libre
-                        && ::fstatat(f->Dossier(), (radical + ".~" + std::to_string(n) + "~" + extension).c_str(),
-                                     &etat, AT_SYMLINK_NOFOLLOW) != 0;
+                            && ::fstatat(f->Dossier(), (radical + ".~" + std::to_string(n) + "~" + extension).c_str(),
+                                         &etat, AT_SYMLINK_NOFOLLOW)
+                                   != 0;
                 }
                 if (libre) {
                     plusHaut = n - 1;
@@ -320,8 +321,9 @@ void MiseEnPlace::Valider()
             ::fsync(d.Get());
     }
     if (!clesPrivees)
-        Noter("Le système de fichiers ignore les droits d'accès : les jeux de grilles écrits n'ont pas pu être "
-              "réservés à leur propriétaire.");
+        Noter(
+            "Le système de fichiers ignore les droits d'accès : les jeux de grilles écrits n'ont pas pu être "
+            "réservés à leur propriétaire.");
 }
 
 } // namespace noxkrv

@@ -72,7 +72,7 @@ public:
 private:
     struct Groupe {
         std::vector<FichierEcriture*> Fichiers;
-        std::string Nom;     // the set's name, empty for a single file
+        std::string Nom; // the set's name, empty for a single file
         bool Garder = true;
         std::vector<FichierEcriture*> Gardes; // kept by this commit
     };

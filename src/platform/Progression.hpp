@@ -15,7 +15,11 @@ using Progression = std::function<void(std::uint64_t fait, std::uint64_t total)>
 
 class SuiviProgression {
 public:
-    SuiviProgression(const Progression& rappel, std::uint64_t total) : rappel_(rappel), total_(total) {}
+    SuiviProgression(const Progression& rappel, std::uint64_t total)
+        : rappel_(rappel)
+        , total_(total)
+    {
+    }
 
     void Avancer(std::size_t octets)
     {

@@ -11,8 +11,8 @@ void Transferer(const Extremites& fichiers, const Traitement& traitement)
                                                     : FichierLecture(fichiers.Source);
     const IdentiteFichier identite = source.Identite();
     auto destination = fichiers.DestinationStandard
-        ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
-        : std::make_unique<FichierEcriture>(fichiers.Destination, Protection::Donnees, &identite);
+                           ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
+                           : std::make_unique<FichierEcriture>(fichiers.Destination, Protection::Donnees, &identite);
     traitement(source, *destination);
     destination->Valider();
 }

@@ -61,7 +61,7 @@ private:
     friend class CurseurTirages;
 
     TIARand& generateur_;
-    std::ptrdiff_t reste_; // results of the batch in use not yet taken, as Remaining
+    std::ptrdiff_t reste_;  // results of the batch in use not yet taken, as Remaining
     std::size_t faits_ = 0; // results of the next batch made
     std::uint32_t accumulateur_;
     alignas(64) std::uint32_t tampon_[512]; // the next batch, then the one in use

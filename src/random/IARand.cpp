@@ -71,17 +71,33 @@ void TIARand::AddBuffer(void* tampon, std::int32_t longueur)
     EffacerSurement(tampon, static_cast<std::size_t>(longueur));
 }
 
-void TIARand::Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
-                  std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h)
+void TIARand::Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d, std::uint32_t& e,
+                  std::uint32_t& f, std::uint32_t& g, std::uint32_t& h)
 {
-    a ^= b << 11; d += a; b += c;
-    b ^= c >> 2;  e += b; c += d;
-    c ^= d << 8;  f += c; d += e;
-    d ^= e >> 16; g += d; e += f;
-    e ^= f << 10; h += e; f += g;
-    f ^= g >> 4;  a += f; g += h;
-    g ^= h << 8;  b += g; h += a;
-    h ^= a >> 9;  c += h; a += b;
+    a ^= b << 11;
+    d += a;
+    b += c;
+    b ^= c >> 2;
+    e += b;
+    c += d;
+    c ^= d << 8;
+    f += c;
+    d += e;
+    d ^= e >> 16;
+    g += d;
+    e += f;
+    e ^= f << 10;
+    h += e;
+    f += g;
+    f ^= g >> 4;
+    a += f;
+    g += h;
+    g ^= h << 8;
+    b += g;
+    h += a;
+    h ^= a >> 9;
+    c += h;
+    a += b;
 }
 
 void TIARand::Init()
@@ -94,11 +110,23 @@ void TIARand::Init()
 
     auto passe = [&](const std::uint32_t* source) {
         for (int i = 0; i < 256; i += 8) {
-            a += source[i];     b += source[i + 1]; c += source[i + 2]; d += source[i + 3];
-            e += source[i + 4]; f += source[i + 5]; g += source[i + 6]; h += source[i + 7];
+            a += source[i];
+            b += source[i + 1];
+            c += source[i + 2];
+            d += source[i + 3];
+            e += source[i + 4];
+            f += source[i + 5];
+            g += source[i + 6];
+            h += source[i + 7];
             Mix(a, b, c, d, e, f, g, h);
-            Memory[i] = a;     Memory[i + 1] = b; Memory[i + 2] = c; Memory[i + 3] = d;
-            Memory[i + 4] = e; Memory[i + 5] = f; Memory[i + 6] = g; Memory[i + 7] = h;
+            Memory[i] = a;
+            Memory[i + 1] = b;
+            Memory[i + 2] = c;
+            Memory[i + 3] = d;
+            Memory[i + 4] = e;
+            Memory[i + 5] = f;
+            Memory[i + 6] = g;
+            Memory[i + 7] = h;
         }
     };
     passe(Results); // over the seed pool

@@ -14,7 +14,7 @@ void EffacerSurement(void* zone, std::size_t taille);
 
 class TIARand {
 public:
-    TIARand(); // seeds itself: Reseed
+    TIARand();          // seeds itself: Reseed
     virtual ~TIARand(); // zeroes the whole state before it is released
     TIARand(const TIARand&) = delete;
     TIARand& operator=(const TIARand&) = delete;
@@ -62,14 +62,11 @@ public:
         std::memcpy(&valeur, reinterpret_cast<const unsigned char*>(memoire) + ((y >> 6) & 0x3FCu), sizeof valeur);
         return valeur;
     }
-    static void Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
-                    std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h);
+    static void Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d, std::uint32_t& e,
+                    std::uint32_t& f, std::uint32_t& g, std::uint32_t& h);
 
     // Pool byte k of the seed, which overlays Results little-endian.
-    std::uint8_t PoolByte(int k) const
-    {
-        return static_cast<std::uint8_t>(Results[k / 4] >> (8 * (k % 4)));
-    }
+    std::uint8_t PoolByte(int k) const { return static_cast<std::uint8_t>(Results[k / 4] >> (8 * (k % 4))); }
 
     std::uint32_t Results[256];
     std::uint32_t Memory[256];

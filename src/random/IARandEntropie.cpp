@@ -60,20 +60,19 @@ std::uint64_t CentNanos(const timeval& t)
 
 void TIARand::GatherEntropy()
 {
-    AddInteger(static_cast<std::uint32_t>(::getpid()));                                // process id
-    AddInteger(Bas32(static_cast<std::uint64_t>(::pthread_self())));                  // thread handle
-    AddInteger(static_cast<std::uint32_t>(::gettid()));                                // thread id
-    AddInteger(Bas32(Nanosecondes(CLOCK_MONOTONIC) / 1000000));                        // tick count
-    AddInteger(Bas32(reinterpret_cast<std::uintptr_t>(::sbrk(0))));                     // heap
+    AddInteger(static_cast<std::uint32_t>(::getpid()));              // process id
+    AddInteger(Bas32(static_cast<std::uint64_t>(::pthread_self()))); // thread handle
+    AddInteger(static_cast<std::uint32_t>(::gettid()));              // thread id
+    AddInteger(Bas32(Nanosecondes(CLOCK_MONOTONIC) / 1000000));      // tick count
+    AddInteger(Bas32(reinterpret_cast<std::uintptr_t>(::sbrk(0))));  // heap
 
     timespec maintenant {};
     ::clock_gettime(CLOCK_REALTIME, &maintenant);
     tm heure {};
     ::localtime_r(&maintenant.tv_sec, &heure);
     DateSysteme locale = Date(heure, maintenant.tv_nsec);
-    std::uint64_t fichier = CentNanosEntre1601Et1970
-        + static_cast<std::uint64_t>(maintenant.tv_sec) * 10000000ull
-        + static_cast<std::uint64_t>(maintenant.tv_nsec) / 100;
+    std::uint64_t fichier = CentNanosEntre1601Et1970 + static_cast<std::uint64_t>(maintenant.tv_sec) * 10000000ull
+                            + static_cast<std::uint64_t>(maintenant.tv_nsec) / 100;
     AddBuffer(&locale, sizeof locale);
     AddBuffer(&fichier, sizeof fichier);
     ::gmtime_r(&maintenant.tv_sec, &heure);
@@ -84,9 +83,12 @@ void TIARand::GatherEntropy()
     ::sysinfo(&systeme);
     std::uint32_t memoire[8] = {32,
                                 Bas32(systeme.totalram ? 100 - 100 * systeme.freeram / systeme.totalram : 0),
-                                Bas32(systeme.totalram), Bas32(systeme.freeram),
-                                Bas32(systeme.totalswap), Bas32(systeme.freeswap),
-                                Bas32(systeme.bufferram), Bas32(systeme.sharedram)};
+                                Bas32(systeme.totalram),
+                                Bas32(systeme.freeram),
+                                Bas32(systeme.totalswap),
+                                Bas32(systeme.freeswap),
+                                Bas32(systeme.bufferram),
+                                Bas32(systeme.sharedram)};
     AddBuffer(memoire, sizeof memoire);
 
     rusage usage {};
@@ -102,7 +104,7 @@ void TIARand::GatherEntropy()
     temps[3] = CentNanos(usage.ru_utime);
     AddBuffer(temps, sizeof temps);
 
-    AddInteger(Bas32(static_cast<std::uint64_t>(usage.ru_minflt)));                    // working set
+    AddInteger(Bas32(static_cast<std::uint64_t>(usage.ru_minflt))); // working set
     AddInteger(Bas32(static_cast<std::uint64_t>(usage.ru_maxrss)));
 
     std::uint32_t processeur[9] = {Bas32(static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))),
@@ -111,10 +113,12 @@ void TIARand::GatherEntropy()
                                    Bas32(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES))),
                                    Bas32(static_cast<std::uint64_t>(::sysconf(_SC_AVPHYS_PAGES))),
                                    Bas32(static_cast<std::uint64_t>(systeme.uptime)),
-                                   Bas32(systeme.loads[0]), Bas32(systeme.loads[1]), systeme.procs};
+                                   Bas32(systeme.loads[0]),
+                                   Bas32(systeme.loads[1]),
+                                   systeme.procs};
     AddBuffer(processeur, sizeof processeur);
 
-    std::uint64_t compteur = Nanosecondes(CLOCK_MONOTONIC);                            // performance count
+    std::uint64_t compteur = Nanosecondes(CLOCK_MONOTONIC); // performance count
     AddBuffer(&compteur, sizeof compteur);
 
     struct statvfs disque {};
@@ -129,12 +133,11 @@ void TIARand::GatherEntropy()
     }
 
     struct mallinfo2 tas = ::mallinfo2();
-    AddInteger(Bas32(tas.ordblks + tas.hblks));                                        // allocated blocks
-    AddInteger(Bas32(tas.uordblks + tas.hblkhd));                                      // allocated bytes
-    std::uint32_t etatTas[10] = {Bas32(tas.arena), Bas32(tas.ordblks), Bas32(tas.smblks),
-                                 Bas32(tas.hblks), Bas32(tas.hblkhd), Bas32(tas.usmblks),
-                                 Bas32(tas.fsmblks), Bas32(tas.uordblks), Bas32(tas.fordblks),
-                                 Bas32(tas.keepcost)};
+    AddInteger(Bas32(tas.ordblks + tas.hblks));   // allocated blocks
+    AddInteger(Bas32(tas.uordblks + tas.hblkhd)); // allocated bytes
+    std::uint32_t etatTas[10] = {Bas32(tas.arena),    Bas32(tas.ordblks), Bas32(tas.smblks),  Bas32(tas.hblks),
+                                 Bas32(tas.hblkhd),   Bas32(tas.usmblks), Bas32(tas.fsmblks), Bas32(tas.uordblks),
+                                 Bas32(tas.fordblks), Bas32(tas.keepcost)};
     AddBuffer(etatTas, sizeof etatTas);
 
     std::uint8_t noyau[64] {};

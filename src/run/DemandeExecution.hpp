@@ -15,20 +15,20 @@ namespace noxkrv {
 class TKRVGrille;
 
 struct DemandeExecution {
-    std::string Entree;  // the file to encrypt, or the cipher file to decrypt
-    std::string Sortie;  // the file to write
-    std::string Grille;  // a grid file (.KGL) of the set to start from; for
-                         // encryption, empty means a new random set saved as "DEBUT"
+    std::string Entree; // the file to encrypt, or the cipher file to decrypt
+    std::string Sortie; // the file to write
+    std::string Grille; // a grid file (.KGL) of the set to start from; for
+                        // encryption, empty means a new random set saved as "DEBUT"
     bool Securise = false;
     Progression SurProgression; // may be empty
 
     // The command line's additions; a window leaves them false.
-    bool EntreeStandard = false; // read standard input; Entree is ignored and
-                                 // the grid sets go to the current directory
-    bool SortieStandard = false; // write standard output; Sortie is ignored
-    bool Partiel = false;        // on failure, keep what was written before it
-    std::string DossierCles;     // the folder for the grid sets (-k); empty:
-                                 // beside the input, as the windows do
+    bool EntreeStandard = false;   // read standard input; Entree is ignored and
+                                   // the grid sets go to the current directory
+    bool SortieStandard = false;   // write standard output; Sortie is ignored
+    bool Partiel = false;          // on failure, keep what was written before it
+    std::string DossierCles;       // the folder for the grid sets (-k); empty:
+                                   // beside the input, as the windows do
     bool SauvegarderSortie = true; // an output that replaces a file keeps it
                                    // under a numbered name (never off for a key)
 

@@ -51,16 +51,18 @@ Descripteur Etape(const std::string& dossier, int parent, const std::string& nom
         if (!S_ISLNK(etat.st_mode))
             RefuserCommeDossier(dossier, dernier ? "Il existe et ce n'est pas un dossier." : RaisonSysteme(ENOTDIR));
         if (LienInterditDeSuivi(etat, Etat(parent)))
-            RefuserCommeDossier(dossier, "C'est un lien symbolique qui appartient à un autre utilisateur, dans un "
-                                         "dossier partagé : il ne sera pas suivi.");
+            RefuserCommeDossier(dossier,
+                                "C'est un lien symbolique qui appartient à un autre utilisateur, dans un "
+                                "dossier partagé : il ne sera pas suivi.");
         // A link that may be followed is the user's or the folder owner's:
         // no one else can put another in its place.
         Descripteur cible(::openat(parent, nom.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (cible)
             return cible;
         if (errno == ENOENT)
-            RefuserCommeDossier(dossier, "C'est un lien symbolique vers un dossier qui n'existe pas : il ne sera pas "
-                                         "suivi.");
+            RefuserCommeDossier(dossier,
+                                "C'est un lien symbolique vers un dossier qui n'existe pas : il ne sera pas "
+                                "suivi.");
         if (errno == ENOTDIR)
             RefuserCommeDossier(dossier, "C'est un lien symbolique vers quelque chose qui n'est pas un dossier.");
         RefuserCommeDossier(dossier, RaisonSysteme(errno));

@@ -10,9 +10,9 @@
 namespace noxkrv {
 
 struct DossierClesAssure {
-    std::string Chemin;              // ending in "/", ready for a set's base name
-    Descripteur Dossier;             // the folder itself, as it was checked
-    std::vector<std::string> Crees;  // the folders made for it, parents first
+    std::string Chemin;             // ending in "/", ready for a set's base name
+    Descripteur Dossier;            // the folder itself, as it was checked
+    std::vector<std::string> Crees; // the folders made for it, parents first
 };
 
 // Makes sure that `dossier` is a folder, creating it and its missing parents

@@ -24,7 +24,8 @@ JeuOuvert OuvrirJeu(const std::string& dossier, int base, const std::string& nom
 {
     JeuOuvert fichiers;
     for (const char* extension : ExtensionsDuJeu)
-        fichiers.push_back(std::make_unique<FichierEcriture>(dossier + nom + extension, Protection::Cle, source, base));
+        fichiers.push_back(
+            std::make_unique<FichierEcriture>(dossier + nom + extension, Protection::Cle, source, base));
     return fichiers;
 }
 
@@ -71,8 +72,8 @@ void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFin
                                                     : FichierLecture(demande_.Entree);
     const IdentiteFichier identite = source.Identite();
     auto sortie = demande_.SortieStandard
-        ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
-        : std::make_unique<FichierEcriture>(demande_.Sortie, Protection::Donnees, &identite);
+                      ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
+                      : std::make_unique<FichierEcriture>(demande_.Sortie, Protection::Donnees, &identite);
     ensemble_.RefuserSource(identite);
     JeuOuvert final = OuvrirJeu(dossier_, cles_.Dossier ? cles_.Dossier.Get() : AT_FDCWD, nomFinal, &identite);
 

@@ -20,7 +20,8 @@ std::filesystem::path Destination(const std::string& nom)
 
 bool MemeFichier(const std::string& a, const std::string& b)
 {
-    struct stat ea {}, eb {};
+    struct stat ea {
+    }, eb {};
     if (::stat(a.c_str(), &ea) == 0 && ::stat(b.c_str(), &eb) == 0)
         return ea.st_dev == eb.st_dev && ea.st_ino == eb.st_ino;
     return Destination(a) == Destination(b);

@@ -44,12 +44,12 @@ int Pourcentage(std::uint64_t fait, std::uint64_t total)
     return static_cast<int>(std::min(fait, total) * 100 / total);
 }
 
-std::string TexteProgression(const std::string& operation, std::uint64_t fait, std::uint64_t total,
-                             double secondes)
+std::string TexteProgression(const std::string& operation, std::uint64_t fait, std::uint64_t total, double secondes)
 {
     const int pourcentage = Pourcentage(fait, total);
     std::string texte = operation + " : "
-        + (pourcentage < 0 ? Megaoctets(static_cast<double>(fait)) + " Mo" : std::to_string(pourcentage) + " %");
+                        + (pourcentage < 0 ? Megaoctets(static_cast<double>(fait)) + " Mo"
+                                           : std::to_string(pourcentage) + " %");
     const double vitesse = secondes > 0 ? static_cast<double>(fait) / secondes : 0; // bytes per second
     if (vitesse > 0) {
         texte += " — " + Megaoctets(vitesse) + " Mo/s";

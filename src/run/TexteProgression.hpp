@@ -13,7 +13,6 @@ int Pourcentage(std::uint64_t fait, std::uint64_t total);
 
 // `operation` is "Chiffrement" or "Déchiffrement"; `secondes` the time since
 // the run started. Sizes are in megabytes (10^6 bytes), numbers in French.
-std::string TexteProgression(const std::string& operation, std::uint64_t fait, std::uint64_t total,
-                             double secondes);
+std::string TexteProgression(const std::string& operation, std::uint64_t fait, std::uint64_t total, double secondes);
 
 } // namespace noxkrv

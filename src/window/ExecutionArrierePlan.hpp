@@ -23,7 +23,7 @@ using ProcedureExecution = std::int32_t (*)(const DemandeExecution&);
 
 struct FinExecution {
     std::int32_t Millisecondes = 0;
-    std::exception_ptr Erreur; // null after success
+    std::exception_ptr Erreur;      // null after success
     std::vector<std::string> Notes; // what the run said beside (the names kept)
 };
 
@@ -67,10 +67,10 @@ private:
     void Recueillir();
 
     QFutureWatcher<FinExecution> surveillant_;
-    std::atomic<std::uint64_t> fait_{0};
-    std::atomic<std::uint64_t> total_{0};
-    std::atomic<bool> annulation_{false};
-    std::atomic<bool> enAttente_{false};
+    std::atomic<std::uint64_t> fait_ {0};
+    std::atomic<std::uint64_t> total_ {0};
+    std::atomic<bool> annulation_ {false};
+    std::atomic<bool> enAttente_ {false};
     mutable std::mutex mutexAttente_;
     std::string attente_;
     bool enCours_ = false;

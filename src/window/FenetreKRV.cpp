@@ -106,8 +106,8 @@ void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& 
 
 void FenetreKRV::Bloquer(bool pendantExecution)
 {
-    const std::initializer_list<QWidget*> saisies{controles_.Entree, controles_.Sortie, controles_.Grille,
-                                                  controles_.Securise};
+    const std::initializer_list<QWidget*> saisies {controles_.Entree, controles_.Sortie, controles_.Grille,
+                                                   controles_.Securise};
     for (QWidget* saisie : saisies)
         saisie->setEnabled(!pendantExecution);
     // The button stays, to cancel; afterwards it is as it was.

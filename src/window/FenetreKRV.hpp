@@ -83,13 +83,13 @@ private:
     // a row would cut each other short.
     void AnnoncerEtatEtBouton(const QString& etat);
 
-    ControlesExecution controles_{};
+    ControlesExecution controles_ {};
     ExecutionArrierePlan execution_;
     QTimer minuterie_;
     QElapsedTimer chrono_;
-    std::chrono::milliseconds delaiProgression_{500};
-    std::chrono::milliseconds intervalleAnnonces_{10000};
-    std::chrono::milliseconds derniereAnnonce_{0};
+    std::chrono::milliseconds delaiProgression_ {500};
+    std::chrono::milliseconds intervalleAnnonces_ {10000};
+    std::chrono::milliseconds derniereAnnonce_ {0};
     QString operation_;
     QString texteAvantExecution_;
     QString texteBouton_;

@@ -49,7 +49,8 @@ protected:
 };
 
 const std::regex Termine("Terminé en [0-9]+ms\n");
-const std::string Phase = "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue\n";
+const std::string Phase =
+    "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue\n";
 
 TEST_F(CliTest, EncryptsAndDecryptsWithTheProposedNames)
 {
@@ -57,7 +58,8 @@ TEST_F(CliTest, EncryptsAndDecryptsWithTheProposedNames)
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(std::regex_match(r.erreur, Termine)) << r.erreur;
     EXPECT_EQ(r.sortie, "") << "standard output carries data only";
-    for (const char* nom : {"photo.KRV", "DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL", "FIN-CHIFFRE.KEC", "FIN-CHIFFRE.KPR"})
+    for (const char* nom :
+         {"photo.KRV", "DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL", "FIN-CHIFFRE.KEC", "FIN-CHIFFRE.KPR"})
         EXPECT_TRUE(Existe(travail / nom)) << nom;
 
     r = Lancer({"dechiffrer", "photo.KRV", "--grille", "DEBUT.KGL", "-s"});
@@ -96,7 +98,8 @@ TEST_F(CliTest, FailuresPrintTheEnginesMessageAndExitOne)
 
     r = Lancer({"chiffrer", "absent"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + (travail / "absent") + "\". Le fichier ou le dossier est introuvable.\n");
+    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + (travail / "absent")
+                            + "\". Le fichier ou le dossier est introuvable.\n");
 }
 
 TEST_F(CliTest, StandardStreamsCarryTheDataAndTheSetsGoToTheCurrentDirectory)
@@ -143,13 +146,13 @@ TEST_F(CliTest, AKeyFolderThatIsAFileOrHoldsTheDestinationIsRefused)
     Resultat r = Lancer({"chiffrer", "photo.jpg", "-k", "photo.jpg"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible d'utiliser le dossier des clés \"" + (travail / "photo.jpg")
-                             + "\". Il existe et ce n'est pas un dossier.\n");
+                            + "\". Il existe et ce n'est pas un dossier.\n");
     EXPECT_FALSE(Existe(travail / "photo.KRV"));
 
     r = Lancer({"chiffrer", "photo.jpg", "-k", "cles", "-o", "cles/DEBUT.KGL"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible de créer le fichier \"" + (travail / "cles/DEBUT.KGL")
-                             + "\". C'est un fichier du jeu de grilles : il serait écrasé.\n");
+                            + "\". C'est un fichier du jeu de grilles : il serait écrasé.\n");
     EXPECT_FALSE(Existe(travail / "cles/DEBUT.KGL"));
 }
 
@@ -160,11 +163,13 @@ TEST_F(CliTest, AKeyFolderThatCannotBeCreatedIsRefusedAsAnUnprivilegedUser)
     namespace fs = std::filesystem;
     fs::permissions(travail.Chemin(), fs::perms(0755));
     fs::permissions(travail / "photo.jpg", fs::perms(0644));
-    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                NOXKRV_BINAIRE, "chiffrer", "photo.jpg", "-k", "cles/photo"},
+    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                                "--clear-groups", NOXKRV_BINAIRE, "chiffrer", "photo.jpg", "-k",
+                                                "cles/photo"},
                                                travail.Chemin());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.erreur, "Impossible d'utiliser le dossier des clés \"" + (travail / "cles/photo") + "\". Accès refusé.\n");
+    EXPECT_EQ(r.erreur,
+              "Impossible d'utiliser le dossier des clés \"" + (travail / "cles/photo") + "\". Accès refusé.\n");
     EXPECT_FALSE(Existe(travail / "cles"));
     EXPECT_FALSE(Existe(travail / "photo.KRV"));
 }
@@ -185,8 +190,8 @@ TEST_F(CliTest, ClosedOutputPipeIsAWriteError)
 // takes the closed stream's number.
 TEST_F(CliTest, AClosedStandardOutputIsSaidSo)
 {
-    Resultat r = test::ExecuterProgramme(
-        {"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg -o - >&-", NOXKRV_BINAIRE}, travail.Chemin());
+    Resultat r = test::ExecuterProgramme({"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg -o - >&-", NOXKRV_BINAIRE},
+                                         travail.Chemin());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
     EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
@@ -228,8 +233,9 @@ TEST_F(CliTest, StandardOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten)
     Resultat r = Lancer({"chiffrer", "photo.jpg", "-o", "-"}, "/dev/null", ajout);
     close(ajout);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.erreur, "Impossible de créer le fichier \"/dev/stdout\". C'est le fichier à lire : il serait détruit "
-                        "avant d'être lu.\n");
+    EXPECT_EQ(r.erreur,
+              "Impossible de créer le fichier \"/dev/stdout\". C'est le fichier à lire : il serait détruit "
+              "avant d'être lu.\n");
     EXPECT_EQ(LireFichier(travail / "photo.jpg"), clair);
     EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
 }
@@ -287,7 +293,8 @@ TEST_F(CliTest, ALongRunShowsItsProgressOnTheTerminalThenClearsIt)
     close(esclave);
     close(maitre);
     // The size of a pipe is unknown: no percentage, the megabytes read.
-    EXPECT_TRUE(std::regex_search(terminal, std::regex("^\\rChiffrement : [0-9,]+ Mo .*\\x1b\\[K\\r\\x1b\\[KTerminé en [0-9]+ms\\r\\n$")))
+    EXPECT_TRUE(std::regex_search(
+        terminal, std::regex("^\\rChiffrement : [0-9,]+ Mo .*\\x1b\\[K\\r\\x1b\\[KTerminé en [0-9]+ms\\r\\n$")))
         << terminal;
 }
 
@@ -337,14 +344,25 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
         {{"trouver", "photo.KRV"}, 0, "DEBUT.~1~.KGL\n", ecarte},
         {{"trouver", "photo.KRV", "-s"}, 0, "DEBUT.~1~.KGL\n", ecarte},
         {{"trouver", "photo.KRV", "autre", "."}, 0, "./DEBUT.~1~.KGL\n", "Écarté : ./casse.KGL : "},
-        {{"trouver", "photo.KRV", "autre"}, 1, "", "Aucun des 2 jeux de grilles essayés ne déchiffre « photo.KRV ».\n"},
-        {{"trouver", "photo.KRV", "vide"}, 1, "",
+        {{"trouver", "photo.KRV", "autre"},
+         1,
+         "",
+         "Aucun des 2 jeux de grilles essayés ne déchiffre « photo.KRV ».\n"},
+        {{"trouver", "photo.KRV", "vide"},
+         1,
+         "",
          "Aucun jeu de grilles (un fichier .KGL avec ses .KEC et .KPR) n'a pu être essayé.\n"},
-        {{"trouver", "abime.KRV"}, 1, "",
-         ecarte + "« abime.KRV » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais"
-                  " DEBUT.~1~.KGL en déchiffre le début, puis : "},
-        {{"trouver", "absent.KRV"}, 1, "",
-         "Impossible d'ouvrir le fichier \"" + (travail / "absent.KRV") + "\". Le fichier ou le dossier est introuvable.\n"},
+        {{"trouver", "abime.KRV"},
+         1,
+         "",
+         ecarte
+             + "« abime.KRV » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais"
+               " DEBUT.~1~.KGL en déchiffre le début, puis : "},
+        {{"trouver", "absent.KRV"},
+         1,
+         "",
+         "Impossible d'ouvrir le fichier \"" + (travail / "absent.KRV")
+             + "\". Le fichier ou le dossier est introuvable.\n"},
     };
     const auto avant = Instantane(travail.Chemin());
     for (const Cas& c : cas) {
@@ -398,7 +416,8 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         const Resultat r = Lancer(aide);
         EXPECT_EQ(r.code, 0) << aide.back();
         EXPECT_EQ(r.erreur, "");
-        for (const char* partie : {"Usage :", "Options :", "--partiel", "--cles DOSSIER", "Codes de sortie :", "Exemple :"})
+        for (const char* partie :
+             {"Usage :", "Options :", "--partiel", "--cles DOSSIER", "Codes de sortie :", "Exemple :"})
             EXPECT_NE(r.sortie.find(partie), std::string::npos) << partie;
     }
     for (const auto& version : std::vector<std::vector<std::string>> {{"--version"}, {"chiffrer", "--version"}}) {

@@ -32,9 +32,8 @@ std::string MessageDe(const std::function<void()>& action)
 
 bool MemeJeu(const TKRVGrille& a, const TKRVGrille& b)
 {
-    return std::memcmp(a.Cases(), b.Cases(), 256) == 0
-        && std::memcmp(a.Echange->Table, b.Echange->Table, 256) == 0
-        && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, 1792) == 0;
+    return std::memcmp(a.Cases(), b.Cases(), 256) == 0 && std::memcmp(a.Echange->Table, b.Echange->Table, 256) == 0
+           && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, 1792) == 0;
 }
 
 // Writes cipher blocks of chosen shapes on a twin of the decoder's grid set,
@@ -52,7 +51,8 @@ public:
         const std::uint16_t rc = grille->Coordonnees(clair);
         const int r = rc & 0xFF, c = rc >> 8;
         for (auto [dl, dc] : cellules)
-            flux.push_back(grille->Cellule(static_cast<std::uint8_t>((r + dl) & 15), static_cast<std::uint8_t>((c + dc) & 15)));
+            flux.push_back(
+                grille->Cellule(static_cast<std::uint8_t>((r + dl) & 15), static_cast<std::uint8_t>((c + dc) & 15)));
         if (complet) {
             clairs.push_back(clair);
             grille->Evoluer(clair);
@@ -78,7 +78,9 @@ protected:
         EcrireFichier(dossier / "flux.KRV", flux);
         const std::string message = MessageDe([&] {
             test::TransfererGardantPartiel(dossier / "flux.KRV", dossier / "clair",
-                                           [&](FichierLecture& s, FichierEcriture& d) { moteur.DechiffrerFlux(s, d); });
+                                           [&](FichierLecture& s, FichierEcriture& d) {
+                                               moteur.DechiffrerFlux(s, d);
+                                           });
         });
         clairs = LireFichier(dossier / "clair");
         return message;
@@ -102,7 +104,7 @@ TEST_F(DechiffreTest, DecodesEveryShapeTheRecognisersAccept)
     // centre is not taken across the wrap here, so the plain's column is 5.
     f.Bloc(f.grille->Cellule(3, 5), {{0, 3}, {0, 15}, {0, 15}, {0, 15}});
     f.Bloc(0x48, {{15, 0}, {14, 0}, {1, 0}, {2, 0}}); // DoubleEncadre along the column
-    f.Bloc(0x49, {{0, 0}, {0, 1}, {0, 2}});          // Suite, last block: zeros behind it
+    f.Bloc(0x49, {{0, 0}, {0, 1}, {0, 2}});           // Suite, last block: zeros behind it
     auto moteur = DecodeurPour(11);
     Octets clairs;
     EXPECT_EQ(Decoder(*moteur, f.flux, clairs), "(no error)");
@@ -132,7 +134,8 @@ TEST_F(DechiffreTest, CutStreamFailsWithoutWritingTheLastBlocksByte)
     auto autre = DecodeurPour(12);
     const std::string message = MessageDe([&] { autre->DechiffrerFichier(dossier / "un.KRV", dossier / "un"); });
     EXPECT_TRUE(message == "Le fichier chiffré est tronqué : son dernier bloc est incomplet"
-                || message == "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue")
+                || message
+                       == "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue")
         << message;
     EXPECT_FALSE(test::Existe(dossier / "un"));
 }
@@ -206,11 +209,10 @@ std::vector<CasAllerRetour> Cas()
     return cas;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tailles, AllerRetourTest, ::testing::ValuesIn(Cas()),
-                         [](const auto& cas) {
-                             return std::to_string(cas.param.taille) + (cas.param.chiffreSecurise ? "_chiffreSecurise" : "")
-                                 + (cas.param.dechiffreSecurise ? "_dechiffreSecurise" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Tailles, AllerRetourTest, ::testing::ValuesIn(Cas()), [](const auto& cas) {
+    return std::to_string(cas.param.taille) + (cas.param.chiffreSecurise ? "_chiffreSecurise" : "")
+           + (cas.param.dechiffreSecurise ? "_dechiffreSecurise" : "");
+});
 
 TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
 {
@@ -224,7 +226,9 @@ TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
     TKRVDechiffre autre; // another random set
     EXPECT_EQ(MessageDe([&] {
                   test::TransfererGardantPartiel(dossier / "clair.KRV", dossier / "retour",
-                                                 [&](FichierLecture& s, FichierEcriture& d) { autre.DechiffrerFlux(s, d); });
+                                                 [&](FichierLecture& s, FichierEcriture& d) {
+                                                     autre.DechiffrerFlux(s, d);
+                                                 });
               }),
               "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue");
     const Octets ecrits = LireFichier(dossier / "retour");

@@ -9,9 +9,13 @@ namespace D = geometrie;
 
 TEST(DistanceTest, IsTheCircularDistanceOnALineOfSixteen)
 {
-    struct Cas { int a, b, d; };
-    for (const Cas& c : {Cas {0, 0, 0}, {3, 5, 2}, {5, 3, 2}, {0, 15, 1}, {15, 0, 1}, {0, 8, 8}, {1, 10, 7}, {14, 2, 4}})
-        EXPECT_EQ(D::Distance(static_cast<std::uint8_t>(c.a), static_cast<std::uint8_t>(c.b)), c.d) << c.a << "," << c.b;
+    struct Cas {
+        int a, b, d;
+    };
+    for (const Cas& c :
+         {Cas {0, 0, 0}, {3, 5, 2}, {5, 3, 2}, {0, 15, 1}, {15, 0, 1}, {0, 8, 8}, {1, 10, 7}, {14, 2, 4}})
+        EXPECT_EQ(D::Distance(static_cast<std::uint8_t>(c.a), static_cast<std::uint8_t>(c.b)), c.d)
+            << c.a << "," << c.b;
 }
 
 TCoordonnees Co(std::array<int, 4> lignes, std::array<int, 4> colonnes)
@@ -26,16 +30,18 @@ TCoordonnees Co(std::array<int, 4> lignes, std::array<int, 4> colonnes)
 
 TEST(EtalementTest, CentreAndSpreadFollowTheWrapAndLargestRules)
 {
-    struct Cas { std::array<int, 4> v; int centre, etalement; };
+    struct Cas {
+        std::array<int, 4> v;
+        int centre, etalement;
+    };
     const Cas cas[] = {
-        {{1, 2, 14, 15}, 0, 4},  // sum 32 + 2 x 16 = 64
-        {{0, 1, 13, 14}, 15, 4}, // sum 28 + 2 x 16 = 60
-        {{4, 0, 0, 0}, 1, 4},    // distances 3, 1, 1, 1
-        {{5, 5, 5, 5}, 5, 0},
-        {{3, 4, 6, 7}, 5, 4},    // no wrap: distances 2, 1, 1, 2
-        {{0, 4, 0, 4}, 2, 4},    // four equal distances: the second largest counts the ties
-        {{15, 15, 0, 0}, 15, 2}, // sum 30 + 2 x 16 = 62
-        {{1, 14, 1, 14}, 15, 4}, // sum 30 + 2 x 16 = 62: distances 2, 1, 2, 1
+        {{1, 2, 14, 15}, 0, 4},                        // sum 32 + 2 x 16 = 64
+        {{0, 1, 13, 14}, 15, 4},                       // sum 28 + 2 x 16 = 60
+        {{4, 0, 0, 0}, 1, 4},                          // distances 3, 1, 1, 1
+        {{5, 5, 5, 5}, 5, 0},    {{3, 4, 6, 7}, 5, 4}, // no wrap: distances 2, 1, 1, 2
+        {{0, 4, 0, 4}, 2, 4},                          // four equal distances: the second largest counts the ties
+        {{15, 15, 0, 0}, 15, 2},                       // sum 30 + 2 x 16 = 62
+        {{1, 14, 1, 14}, 15, 4},                       // sum 30 + 2 x 16 = 62: distances 2, 1, 2, 1
     };
     for (const Cas& c : cas) {
         for (TAxe axe : {TAxe::Lignes, TAxe::Colonnes}) {
@@ -86,15 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasReconnaissance {"SuiteNeedsDistanceOne", &D::EstSuite, {2, 2, 2, 0}, {5, 7, 8, 0}, false, 0, 0},
         CasReconnaissance {"DoubleCroixRowPairFirst", &D::EstDoubleCroix, {6, 6, 9, 10}, {2, 3, 0, 0}, true, 6, 0},
         CasReconnaissance {"DoubleCroixColumnPairFirst", &D::EstDoubleCroix, {8, 9, 2, 2}, {4, 4, 10, 11}, true, 2, 4},
-        CasReconnaissance {"DoubleCroixNotOnThePlainLine", &D::EstDoubleCroix, {6, 6, 6, 7}, {2, 3, 0, 0}, false, 0, 0},
-        CasReconnaissance {"DoubleEncadreAtColumnZero", &D::EstDoubleEncadre, {5, 5, 5, 5}, {15, 14, 1, 2}, true, 5, 0},
-        CasReconnaissance {"DoubleEncadreAtColumnFifteen", &D::EstDoubleEncadre, {5, 5, 5, 5}, {0, 1, 14, 13}, true, 5, 15},
+        CasReconnaissance {
+            "DoubleCroixNotOnThePlainLine", &D::EstDoubleCroix, {6, 6, 6, 7}, {2, 3, 0, 0}, false, 0, 0},
+        CasReconnaissance {
+            "DoubleEncadreAtColumnZero", &D::EstDoubleEncadre, {5, 5, 5, 5}, {15, 14, 1, 2}, true, 5, 0},
+        CasReconnaissance {
+            "DoubleEncadreAtColumnFifteen", &D::EstDoubleEncadre, {5, 5, 5, 5}, {0, 1, 14, 13}, true, 5, 15},
         CasReconnaissance {"DoubleEncadreAlongColumn", &D::EstDoubleEncadre, {9, 10, 6, 7}, {3, 3, 3, 3}, true, 8, 3},
-        CasReconnaissance {"DoubleEncadreThreeTimesOneCell", &D::EstDoubleEncadre, {7, 7, 7, 7}, {4, 0, 0, 0}, true, 7, 1},
+        CasReconnaissance {
+            "DoubleEncadreThreeTimesOneCell", &D::EstDoubleEncadre, {7, 7, 7, 7}, {4, 0, 0, 0}, true, 7, 1},
         // Rows 4, 4, 0, 0 of one column spread 4; r0 = r1 picks the row r0,
         // not the centre 2 of the rows.
-        CasReconnaissance {"DoubleEncadreChoosesByRowZeroEqualsRowOne", &D::EstDoubleEncadre, {4, 4, 0, 0}, {7, 7, 7, 7}, true, 4, 7},
-        CasReconnaissance {"DoubleEncadreOneCellFourTimes", &D::EstDoubleEncadre, {7, 7, 7, 7}, {2, 2, 2, 2}, false, 0, 0}),
+        CasReconnaissance {
+            "DoubleEncadreChoosesByRowZeroEqualsRowOne", &D::EstDoubleEncadre, {4, 4, 0, 0}, {7, 7, 7, 7}, true, 4, 7},
+        CasReconnaissance {
+            "DoubleEncadreOneCellFourTimes", &D::EstDoubleEncadre, {7, 7, 7, 7}, {2, 2, 2, 2}, false, 0, 0}),
     [](const auto& cas) { return std::string(cas.param.nom); });
 
 } // namespace

@@ -70,10 +70,10 @@ protected:
 
 TEST_F(TrouverJeuTest, NamesTheOneSetThatDecryptsAmongBackupsAndWrongSets)
 {
-    const std::string chiffre = Chiffrer(3000); // longer than the start tried first
+    const std::string chiffre = Chiffrer(3000);                   // longer than the start tried first
     TKRVDechiffre(SansTirage {}).Sauver(d.Chemin(), "DEBUT.~2~"); // a valid set, the identity
     CopierJeu(d / "DEBUT", d / "casse");
-    EcrireFichier(d / "casse.KEC", Octets(10)); // a set that does not load
+    EcrireFichier(d / "casse.KEC", Octets(10));                  // a set that does not load
     EcrireFichier(d / "seul.KGL", LireFichier(d / "DEBUT.KGL")); // no .KEC, .KPR: no set
     const auto avant = Instantane(d.Chemin());
 
@@ -95,8 +95,8 @@ TEST_F(TrouverJeuTest, NamesTheOneSetThatDecryptsAmongBackupsAndWrongSets)
 
 struct CasTaille {
     const char* Nom;
-    std::size_t Clair;  // plain bytes encrypted
-    bool Certain;       // whether the cipher file is long enough to be sure
+    std::size_t Clair; // plain bytes encrypted
+    bool Certain;      // whether the cipher file is long enough to be sure
     bool Securise;
 };
 
@@ -159,15 +159,15 @@ TEST_F(TrouverJeuTest, AFileDamagedAfterItsStartNamesItsSetApart)
     std::filesystem::create_directories(d / "abime");
     const std::string abime = d / "abime/rapport.KRV";
     struct Cas {
-        std::size_t Taille;     // bytes kept
+        std::size_t Taille;    // bytes kept
         std::ptrdiff_t Change; // the byte changed, or -1
     };
     std::vector<Cas> cas;
     for (std::size_t coupe = 1; coupe <= 8; ++coupe)
         cas.push_back({chiffre.size() - coupe, -1});
-    cas.push_back({3000, -1});               // within the start tried first
-    cas.push_back({chiffre.size(), 2500});   // damaged there
-    cas.push_back({chiffre.size(), 5000});   // damaged past the start tried first
+    cas.push_back({3000, -1});             // within the start tried first
+    cas.push_back({chiffre.size(), 2500}); // damaged there
+    cas.push_back({chiffre.size(), 5000}); // damaged past the start tried first
     int entiers = 0;
     for (const Cas& c : cas) {
         Octets octets(chiffre.begin(), chiffre.begin() + static_cast<std::ptrdiff_t>(c.Taille));

@@ -17,10 +17,10 @@ extern const TFonctionsNoyau Fonctions;
 namespace test {
 
 struct TNoyauEssai {
-    std::string Nom;                          // "portable", "avx512", "avx512emule"
-    TNoyau Noyau;                             // what the engine asks for
-    const TFonctionsNoyau* Impose = nullptr;  // taken instead, when set (TNoyauImpose)
-    std::string Absent;                       // why this processor cannot run it; empty when it can
+    std::string Nom;                         // "portable", "avx512", "avx512emule"
+    TNoyau Noyau;                            // what the engine asks for
+    const TFonctionsNoyau* Impose = nullptr; // taken instead, when set (TNoyauImpose)
+    std::string Absent;                      // why this processor cannot run it; empty when it can
 };
 
 // Every kernel, the portable one first, those this processor cannot run

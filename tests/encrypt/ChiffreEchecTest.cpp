@@ -18,7 +18,10 @@ namespace {
 // A file in memory, closed at the end.
 class Memoire {
 public:
-    Memoire() : fd(::memfd_create("chiffre-echec", MFD_CLOEXEC)) {}
+    Memoire()
+        : fd(::memfd_create("chiffre-echec", MFD_CLOEXEC))
+    {
+    }
     ~Memoire() { ::close(fd); }
     Memoire(const Memoire&) = delete;
     Memoire& operator=(const Memoire&) = delete;

@@ -139,7 +139,8 @@ struct CasCoupure {
 };
 
 const CasCoupure Cas[] = {
-    {"ChiffrerSansGrille", test::Sens::Chiffrer, [](const std::string& d) { return Demande(d + "one.txt", d + "one.KRV"); }},
+    {"ChiffrerSansGrille", test::Sens::Chiffrer,
+     [](const std::string& d) { return Demande(d + "one.txt", d + "one.KRV"); }},
     {"ChiffrerEnChaine", test::Sens::Chiffrer,
      [](const std::string& d) { return Demande(d + "one.txt", d + "one.KRV", d + "FIN-CHIFFRE.KGL"); }},
     {"Dechiffrer", test::Sens::Dechiffrer,
@@ -227,7 +228,8 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                     const std::string message = e.what();
                     if (message.find("Rien n'a été mis en place") != std::string::npos)
                         ::_exit(7);
-                    if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés") != std::string::npos)
+                    if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés")
+                        != std::string::npos)
                         ::_exit(6);
                     std::fprintf(stderr, "%s\n", e.what());
                     ::_exit(1);
@@ -269,8 +271,9 @@ TEST(CoupureTest, KilledAtRandomMomentsLosesNoSetAndNoFile)
         Banc banc;
         const CasCoupure& cas = Cas[essais % 3];
         const DemandeExecution d = cas.Demande(banc.D);
-        std::vector<std::string> arguments {NOXKRV_BINAIRE, cas.Sens == test::Sens::Chiffrer ? "chiffrer" : "dechiffrer",
-                                            d.Entree, "-o", d.Sortie};
+        std::vector<std::string> arguments {NOXKRV_BINAIRE,
+                                            cas.Sens == test::Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree,
+                                            "-o", d.Sortie};
         if (!d.Grille.empty())
             arguments.insert(arguments.end(), {"-g", d.Grille});
         const pid_t pid = test::LancerProgramme(arguments, banc.D);

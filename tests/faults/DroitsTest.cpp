@@ -25,8 +25,8 @@ std::string PremiereLigne(const std::string& texte)
 // Runs noxkrv as nobody, in `dossier`.
 test::ResultatProgramme CommeUnUtilisateur(std::vector<std::string> arguments, const std::string& dossier)
 {
-    arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                         NOXKRV_BINAIRE});
+    arguments.insert(arguments.begin(),
+                     {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", NOXKRV_BINAIRE});
     return test::ExecuterProgramme(arguments, dossier);
 }
 
@@ -52,7 +52,8 @@ TEST_F(DroitsTest, AGridSetTheUserCannotReadIsRefusedWithTheAccessError)
     fs::permissions(dossier / "jeu.KGL", fs::perms::owner_read | fs::perms::owner_write);
     const auto r = CommeUnUtilisateur({"chiffrer", "clair.txt", "-o", "clair.KRV", "-g", "jeu.KGL"}, dossier.Chemin());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(PremiereLigne(r.erreur), "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KGL" + "\". Accès refusé.\n");
+    EXPECT_EQ(PremiereLigne(r.erreur),
+              "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KGL" + "\". Accès refusé.\n");
     EXPECT_FALSE(test::Existe(dossier / "clair.KRV"));
 }
 
@@ -63,7 +64,8 @@ TEST_F(DroitsTest, AnExchangeTableTheUserCannotReadIsRefusedAfterTheGrid)
     fs::permissions(dossier / "jeu.KEC", fs::perms::owner_read | fs::perms::owner_write);
     const auto r = CommeUnUtilisateur({"chiffrer", "clair.txt", "-o", "clair.KRV", "-g", "jeu.KGL"}, dossier.Chemin());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(PremiereLigne(r.erreur), "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KEC" + "\". Accès refusé.\n");
+    EXPECT_EQ(PremiereLigne(r.erreur),
+              "Impossible d'ouvrir le fichier \"" + dossier / "jeu.KEC" + "\". Accès refusé.\n");
     EXPECT_FALSE(test::Existe(dossier / "clair.KRV"));
 }
 

@@ -27,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::DossierTemporaire;
 using test::EcrireFichier;
-using test::LireFichier;
 using test::Instantane;
+using test::LireFichier;
 using test::Photographier;
 
 using test::Demande;
@@ -121,11 +121,11 @@ std::vector<CasDeFaute> Cas()
                        [](const Banc& b) {
                            return Creer + b.D + "absent/sortie\". Le fichier ou le dossier est introuvable.";
                        }});
-        cas.push_back({s + "DisquePlein", sens,
-                       [source](const Banc& b) { return Depuis(b, source(b), "/dev/full"); },
+        cas.push_back({s + "DisquePlein", sens, [source](const Banc& b) { return Depuis(b, source(b), "/dev/full"); },
                        [](const Banc&) {
-                           return std::string("Impossible d'écrire dans le fichier \"/dev/full\". "
-                                              "Il n'y a plus de place sur le disque.");
+                           return std::string(
+                               "Impossible d'écrire dans le fichier \"/dev/full\". "
+                               "Il n'y a plus de place sur le disque.");
                        },
                        sens != Sens::Chiffrer});
         cas.push_back({s + "SortieLienDurVersLEntree", sens,
@@ -139,8 +139,7 @@ std::vector<CasDeFaute> Cas()
                            fs::create_symlink(source(b), b.D + "lien");
                            return Depuis(b, source(b), b.D + "lien");
                        },
-                       [](const Banc& b) { return Creer + b.D + "lien" + MemeFichier; },
-                       sens != Sens::Chiffrer});
+                       [](const Banc& b) { return Creer + b.D + "lien" + MemeFichier; }, sens != Sens::Chiffrer});
         cas.push_back({s + "GrilleQuiEstUnDossier", sens,
                        [source](const Banc& b) {
                            fs::create_directory(b.D + "grilles.KGL");
@@ -169,7 +168,7 @@ std::vector<CasDeFaute> Cas()
                        },
                        [](const Banc& b) {
                            return "Le jeu de grilles est incomplet : le fichier \"" + b.D
-                               + "vide.KGL\" a 0 octet au lieu de 256.";
+                                  + "vide.KGL\" a 0 octet au lieu de 256.";
                        }});
         cas.push_back({s + "JeuDeGrillesAvecUnTube", sens,
                        [source](const Banc& b) {
@@ -206,7 +205,10 @@ std::vector<CasDeFaute> Cas()
 }
 
 // Shown by ctest beside each case's name.
-void PrintTo(const CasDeFaute& cas, std::ostream* flux) { *flux << cas.Nom; }
+void PrintTo(const CasDeFaute& cas, std::ostream* flux)
+{
+    *flux << cas.Nom;
+}
 
 class FautesTest : public ::testing::TestWithParam<std::tuple<CasDeFaute, Voie>> {};
 
@@ -232,11 +234,10 @@ std::vector<std::tuple<CasDeFaute, Voie>> CasEtVoies()
     return tous;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fautes, FautesTest, ::testing::ValuesIn(CasEtVoies()),
-                         [](const auto& parametres) {
-                             return std::get<0>(parametres.param).Nom
-                                 + (std::get<1>(parametres.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fautes, FautesTest, ::testing::ValuesIn(CasEtVoies()), [](const auto& parametres) {
+    return std::get<0>(parametres.param).Nom
+           + (std::get<1>(parametres.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+});
 
 // Grid-set files longer than their tables: the bytes past a table's size are
 // ignored, so a set padded to 10,000 bytes works as the set itself.

@@ -95,8 +95,8 @@ TEST_P(InterruptionTest, KilledMidFileLeavesEveryFileAsItWas)
         test::EcrireFichier(D + destination, {'a', 'n', 'c', 'i', 'e', 'n'});
     const test::Instantane avant = test::Photographier(D);
 
-    ASSERT_TRUE(TuerEnCours({chiffrer ? "chiffrer" : "dechiffrer", entree, "-o", destination, "-g", "jeu.KGL"}, D,
-                            256u << 10))
+    ASSERT_TRUE(
+        TuerEnCours({chiffrer ? "chiffrer" : "dechiffrer", entree, "-o", destination, "-g", "jeu.KGL"}, D, 256u << 10))
         << "the run ended before it could be killed";
     EXPECT_EQ(test::Photographier(D), avant) << "not even a temporary is left";
 }
@@ -104,7 +104,8 @@ TEST_P(InterruptionTest, KilledMidFileLeavesEveryFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(Fautes, InterruptionTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const auto& parametres) {
                              return std::string(std::get<0>(parametres.param) ? "Chiffrement" : "Dechiffrement")
-                                 + (std::get<1>(parametres.param) ? "SurUnFichierExistant" : "VersUnNouveauFichier");
+                                    + (std::get<1>(parametres.param) ? "SurUnFichierExistant"
+                                                                     : "VersUnNouveauFichier");
                          });
 
 } // namespace

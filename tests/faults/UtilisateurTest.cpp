@@ -39,8 +39,8 @@ using test::Bac;
 using test::CommeUtilisateur;
 using test::EcrireFichier;
 using test::LireFichier;
-using test::Photographier;
 using test::PeutChangerDeProprietaire;
+using test::Photographier;
 
 using test::Demande;
 using test::Sens;
@@ -52,8 +52,7 @@ const std::string Refuse = "\". Accès refusé.";
 const std::string MemeFichier = "\". C'est le fichier à lire : il serait détruit avant d'être lu.";
 const std::string PasOrdinaire =
     "\". Ce n'est pas un fichier ordinaire : il ne peut pas faire partie d'un jeu de grilles.";
-const std::string Phase =
-    "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
+const std::string Phase = "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
 
 // Gives a file to someone; without root, only the permission bits change
 // (the cases that need a second user are then not run).
@@ -149,8 +148,7 @@ struct Scene {
 
     Bac bac;
     const std::string S = bac.Chemin();
-    const std::string M = S + "maison/", T = S + "travail/", L = S + "lecture/", P = S + "partage/",
-                      E = S + "equipe/";
+    const std::string M = S + "maison/", T = S + "travail/", L = S + "lecture/", P = S + "partage/", E = S + "equipe/";
     const std::string noxkrv = bac.Copie(NOXKRV_BINAIRE);
 };
 
@@ -195,7 +193,8 @@ std::vector<CasUtilisateur> CasDuChiffrement()
     const Sens c = Sens::Chiffrer;
     return {
         // 1. A failed run keeps the DEBUT set, the key of one.KRV.
-        {"EntreeAbsenteGardeDebut", c, false, [](const Scene& s) { return Demande(s.T + "tpyo.txt", s.T + "tpyo.KRV"); },
+        {"EntreeAbsenteGardeDebut", c, false,
+         [](const Scene& s) { return Demande(s.T + "tpyo.txt", s.T + "tpyo.KRV"); },
          [](const Scene& s) { return Ouvrir + s.T + "tpyo.txt\". Le fichier ou le dossier est introuvable."; }},
         {"EntreeDossierGardeDebut", c, false,
          [](const Scene& s) {
@@ -214,7 +213,8 @@ std::vector<CasUtilisateur> CasDuChiffrement()
         {"SortieDansUnDossierProtegeGardeDebut", c, false,
          [](const Scene& s) { return Demande(s.T + "one.txt", s.L + "one2.KRV"); },
          [](const Scene& s) { return Creer + s.L + "one2.KRV" + Refuse; }},
-        {"SortieQuiEstLEntreeGardeDebut", c, false, [](const Scene& s) { return Demande(s.T + "one.KRV", s.T + "one.KRV"); },
+        {"SortieQuiEstLEntreeGardeDebut", c, false,
+         [](const Scene& s) { return Demande(s.T + "one.KRV", s.T + "one.KRV"); },
          [](const Scene& s) { return Creer + s.T + "one.KRV" + MemeFichier; }},
         // 2. The final set is checked before the output is replaced.
         {"JeuFinalDansUnDossierProtege", c, false,
@@ -377,7 +377,8 @@ std::vector<CasUtilisateur> CasDuDechiffrement()
              return Demande(s.T + "one.KRV", s.T + "perdu.TXT", s.T + "DEBUT.KGL");
          },
          [](const Scene& s) {
-             return Creer + s.T + "perdu.TXT\". C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
+             return Creer + s.T
+                    + "perdu.TXT\". C'est un lien symbolique vers un fichier qui n'existe pas : il ne sera pas suivi.";
          }},
         // 7. An input that the run would replace.
         {"EntreeQuiEstUnFichierDuJeuFinal", d, false,
@@ -386,7 +387,10 @@ std::vector<CasUtilisateur> CasDuDechiffrement()
     };
 }
 
-void PrintTo(const CasUtilisateur& cas, std::ostream* flux) { *flux << cas.Nom; }
+void PrintTo(const CasUtilisateur& cas, std::ostream* flux)
+{
+    *flux << cas.Nom;
+}
 
 class UtilisateurTest : public ::testing::TestWithParam<std::tuple<CasUtilisateur, Voie>> {};
 
@@ -417,7 +421,7 @@ std::string NomDuCas(const ::testing::TestParamInfo<std::tuple<CasUtilisateur, V
 {
     const CasUtilisateur& cas = std::get<0>(p.param);
     return std::string(cas.SensDuCas == Sens::Chiffrer ? "Chiffrer" : "Dechiffrer") + cas.Nom
-        + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+           + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
 }
 
 INSTANTIATE_TEST_SUITE_P(Utilisateur, UtilisateurTest, ::testing::ValuesIn(CasEtVoies()), NomDuCas);
@@ -464,8 +468,8 @@ TEST_P(RemplacementTest, TheUsersOwnLinkInTheSharedFolderIsFollowed)
     DonnerAUtilisateur(scene.P + "lien.TXT", 0);
     DonnerAUtilisateur(scene.T + "rendu.TXT", 0640);
     EcrireFichier(scene.T + "rendu.TXT", {'v', 'i', 'e', 'u', 'x'});
-    ASSERT_EQ(Lancer(GetParam(), Sens::Dechiffrer, Demande(scene.T + "one.KRV", scene.P + "lien.TXT", scene.T + "DEBUT.KGL"),
-                     scene),
+    ASSERT_EQ(Lancer(GetParam(), Sens::Dechiffrer,
+                     Demande(scene.T + "one.KRV", scene.P + "lien.TXT", scene.T + "DEBUT.KGL"), scene),
               "");
     EXPECT_TRUE(fs::is_symlink(scene.P + "lien.TXT"));
     EXPECT_EQ(LireFichier(scene.T + "rendu.TXT"), LireFichier(scene.T + "one.txt"));
@@ -492,7 +496,8 @@ TEST_P(RemplacementTest, AFileInAGroupTheUserIsNotInGivesItsGroupsRightsToNoOthe
     EXPECT_EQ(etat.st_mode & 07777, 0644u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande),
+                         Voies);
 
 // The user's own pipe as the output waits for its reader, as the shell's ">"
 // makes it wait, and receives the whole cipher stream.
@@ -690,7 +695,7 @@ TEST_P(ConcurrenceTest, ConcurrentRunsNeverLeaveASetMixedFromTwo)
 std::string NomConcurrence(const ::testing::TestParamInfo<std::tuple<Sens, Voie>>& p)
 {
     return std::string(std::get<0>(p.param) == Sens::Chiffrer ? "Chiffrer" : "Dechiffrer")
-        + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+           + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
 }
 
 INSTANTIATE_TEST_SUITE_P(Utilisateur, ConcurrenceTest,
@@ -765,8 +770,8 @@ struct CasRemplacement {
     Sens SensDuCas;
     bool AvecCollegue;
     std::function<DemandeExecution(Scene&)> Preparer;
-    std::string Message;                              // "" for success; else the error's start
-    std::function<std::string(const Scene&)> Notes;   // on success
+    std::string Message;                            // "" for success; else the error's start
+    std::function<std::string(const Scene&)> Notes; // on success
     std::function<void(const Scene&, const std::map<std::string, std::vector<std::uint8_t>>&)> Verifier;
 };
 
@@ -824,7 +829,7 @@ std::vector<CasRemplacement> CasDeRemplacement()
          "",
          [](const Scene&) {
              return Garde("jeu", "DEBUT", "DEBUT.~3~") + "\n" + Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~") + "\n"
-                 + Garde("fichier", "one.KRV", "one.~5~.KRV");
+                    + Garde("fichier", "one.KRV", "one.~5~.KRV");
          },
          [](const Scene& s, const Photo& avant) {
              EXPECT_EQ(JeuDe(s.T + "DEBUT.~3~"), avant.at("DEBUT"));
@@ -880,8 +885,7 @@ std::vector<CasRemplacement> CasDeRemplacement()
              demande.DossierCles = s.S + "ouvert";
              return demande;
          },
-         "",
-         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         "", [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
          [](const Scene& s, const Photo&) {
              for (const char* nom : {"DEBUT.KGL", "DEBUT.KEC", "DEBUT.KPR", "FIN-CHIFFRE.KGL"}) {
                  struct stat etat {};
@@ -896,8 +900,7 @@ std::vector<CasRemplacement> CasDeRemplacement()
                  Donner(s.E + "DEBUT" + ext, test::Collegue, test::Equipe, 0660);
              return Demande(s.E + "mien.txt", s.E + "mien2.KRV");
          },
-         "",
-         [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
+         "", [](const Scene&) { return Garde("jeu", "DEBUT", "DEBUT.~1~"); },
          [](const Scene& s, const Photo&) {
              struct stat etat {};
              ASSERT_EQ(::stat((s.E + "DEBUT.KGL").c_str(), &etat), 0);
@@ -982,7 +985,7 @@ INSTANTIATE_TEST_SUITE_P(Utilisateur, RemplacementGardeTest,
                                             ::testing::Values(Voie::Procedure, Voie::LigneCommande)),
                          [](const auto& p) {
                              return std::get<0>(p.param).Nom
-                                 + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
+                                    + (std::get<1>(p.param) == Voie::Procedure ? "_Procedure" : "_LigneCommande");
                          });
 
 // 3. The colleague creates a set file in the shared folder while the run
@@ -1042,7 +1045,8 @@ TEST_P(VerrouTest, AFolderHeldLockedIsWaitedForABoundedTimeThenRefused)
     const std::string refus = "Le dossier \"" + scene.T + "\" est verrouillé : une autre exécution le tient depuis "
                               "plus de 3 secondes. Rien n'a été écrit ; réessayez quand elle aura fini.";
     if (GetParam() == Voie::LigneCommande)
-        EXPECT_EQ(issue.Message, "Attente du dossier \"" + scene.T + "\", verrouillé par une autre exécution…\n" + refus);
+        EXPECT_EQ(issue.Message,
+                  "Attente du dossier \"" + scene.T + "\", verrouillé par une autre exécution…\n" + refus);
     else
         EXPECT_EQ(issue.Message, refus);
     EXPECT_LT(duree, std::chrono::seconds(20));

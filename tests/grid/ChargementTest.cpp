@@ -48,7 +48,10 @@ Octets PermutationsDe(const TKRVGrille& g)
 // at the moment of the request, what the grid already holds.
 struct SourceNotee {
     SourceNotee(TKRVGrille& g, Octets grilleLue, Octets echangeLu, Octets permutationsLues)
-        : grille(g), kgl(std::move(grilleLue)), kec(std::move(echangeLu)), kpr(std::move(permutationsLues))
+        : grille(g)
+        , kgl(std::move(grilleLue))
+        , kec(std::move(echangeLu))
+        , kpr(std::move(permutationsLues))
     {
     }
 
@@ -144,7 +147,8 @@ TEST_P(AppliquerTest, ReplacesOnlyTheLeadingEntriesAndIgnoresBytesPastTheTable)
     EXPECT_EQ(CasesDe(autre), cases);
 }
 
-INSTANTIATE_TEST_SUITE_P(Longueurs, AppliquerTest, ::testing::Values(0u, 1u, 10u, 255u, 256u, 257u, 1791u, 1792u, 5000u));
+INSTANTIATE_TEST_SUITE_P(Longueurs, AppliquerTest,
+                         ::testing::Values(0u, 1u, 10u, 255u, 256u, 257u, 1791u, 1792u, 5000u));
 
 TEST(LireTableTest, GivesAtMostTheTablesSizeAndFewerForAShortFile)
 {
@@ -173,8 +177,9 @@ TEST(LireTableTest, AFailedReadRaisesTheReadErrorAndLeavesItsTableAsItWas)
         grille.Charger(dossier.Chemin(), "set");
         FAIL() << "no error";
     } catch (const ELectureFichier& e) {
-        EXPECT_STREQ(e.what(), ("Impossible de lire le fichier \"" + dossier / "set.KPR"
-                                + "\". Erreur d'entrée-sortie.").c_str());
+        EXPECT_STREQ(
+            e.what(),
+            ("Impossible de lire le fichier \"" + dossier / "set.KPR" + "\". Erreur d'entrée-sortie.").c_str());
     }
     EXPECT_EQ(CasesDe(grille), CasesDe(source));
     EXPECT_EQ(EchangeDe(grille), EchangeDe(source));

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> CasesDe(const TKRVGrille& g)
 bool MemesTables(const TKRVGrille& a, const TKRVGrille& b)
 {
     return std::memcmp(a.Echange->Table, b.Echange->Table, 256) == 0
-        && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, 1792) == 0;
+           && std::memcmp(a.Permutations->Liste, b.Permutations->Liste, 1792) == 0;
 }
 
 class GrilleFichiersTest : public ::testing::Test {
@@ -87,7 +87,8 @@ TEST_F(GrilleFichiersTest, MissingExchangeFileFailsAfterTheGridWasReplaced)
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), ("Impossible d'ouvrir le fichier \"" + dossier / "set.KEC"
-                                + "\". Le fichier ou le dossier est introuvable.").c_str());
+                                + "\". Le fichier ou le dossier est introuvable.")
+                                   .c_str());
     }
     EXPECT_EQ(CasesDe(grille), CasesDe(source));
     EXPECT_TRUE(std::equal(echangeAvant.begin(), echangeAvant.end(), grille.Echange->Table));
@@ -150,7 +151,8 @@ TEST_F(GrilleFichiersTest, SaveIntoAMissingFolderFailsWithTheCreateError)
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), ("Impossible de créer le fichier \"" + dossier / "absent/set.KGL"
-                                + "\". Le fichier ou le dossier est introuvable.").c_str());
+                                + "\". Le fichier ou le dossier est introuvable.")
+                                   .c_str());
     }
 }
 

@@ -84,7 +84,11 @@ TEST_F(GrilleTest, PositionOfAnAbsentValueFails)
 TEST_F(GrilleTest, OverlappingSegmentsOnRowZeroRotateItsCells)
 {
     Cases c = Identite();
-    c[0] = 1; c[1] = 2; c[2] = 3; c[3] = 4; c[4] = 0;
+    c[0] = 1;
+    c[1] = 2;
+    c[2] = 3;
+    c[3] = 4;
+    c[4] = 0;
     grille.DefinirCases(c.data(), c.size());
     grille.Permutations->Liste[9] = TPermutation {{{0, 0, 0}, {0, 0, 1}}, 3};
     grille.Permuter(9);
@@ -104,14 +108,18 @@ TEST_F(GrilleTest, IdenticalSegmentsOrZeroLengthChangeNothing)
 
 TEST_F(GrilleTest, IndexSegmentWrapsAsEightBitArithmetic)
 {
-    struct Cas { TSegment s; std::uint8_t k; std::uint8_t position; };
+    struct Cas {
+        TSegment s;
+        std::uint8_t k;
+        std::uint8_t position;
+    };
     const Cas cas[] = {
         {{0, 3, 14}, 3, 3 * 16 + 17},       // a row runs on into the next row
         {{1, 3, 14}, 3, 1 * 16 + 3},        // a column wraps to its own top
         {{0, 15, 15}, 1, 0},                // from position 255 to 0
         {{0, 200, 0}, 0, (200 * 16) % 256}, // a Ligne beyond the grid
         {{1, 200, 250}, 10, (4 * 16 + 200) % 256},
-        {{2, 5, 5}, 7, 0},                  // any other Sens is cell 0
+        {{2, 5, 5}, 7, 0}, // any other Sens is cell 0
         {{7, 0, 0}, 200, 0},
     };
     for (const Cas& c : cas)

@@ -112,7 +112,8 @@ TEST(TablesFilesTest, MissingFileKeepsTheTableAndNamesTheFullPath)
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), ("Impossible d'ouvrir le fichier \"" + dossier / "absent.KEC"
-                                + "\". Le fichier ou le dossier est introuvable.").c_str());
+                                + "\". Le fichier ou le dossier est introuvable.")
+                                   .c_str());
     }
     EXPECT_TRUE(std::equal(std::begin(avant.Table), std::end(avant.Table), echange.Table));
 }

@@ -145,12 +145,14 @@ private slots:
                               const QString& description = {}) {
             QTest::addRow("%s %s", fenetre, controle) << fenetre << controle << int(role) << nom << description;
         };
-        const auto boite = [&](const char* fenetre, const char* controle, const QString& nom, const QString& description = {}) {
+        const auto boite = [&](const char* fenetre, const char* controle, const QString& nom,
+                               const QString& description = {}) {
             ligne(fenetre, controle, QAccessible::EditableText, nom, description);
         };
         // Each box's description ends with the key that opens its dialog.
         boite("chiffrement", "JvFilenameEdit1", "Fichier à chiffrer", alt);
-        boite("chiffrement", "JvFilenameEdit2", "Fichier chiffré", QStringLiteral("Nom proposé d'après le fichier à chiffrer. ") + alt);
+        boite("chiffrement", "JvFilenameEdit2", "Fichier chiffré",
+              QStringLiteral("Nom proposé d'après le fichier à chiffrer. ") + alt);
         boite("chiffrement", "JvFilenameEdit3", "Grille",
               QStringLiteral("(Si vide alors on part d'une nouvelle grille aléatoire). ") + alt);
         ligne("chiffrement", "Button1", QAccessible::Button, "Chiffrer");
@@ -192,8 +194,9 @@ private slots:
         QFETCH(QString, fenetre);
         auto f = CreerFenetre(fenetre);
         f->show();
-        for (const auto& [boite, etiquette] : {std::pair{"JvFilenameEdit1", "Label1"}, std::pair{"JvFilenameEdit2", "Label2"},
-                                               std::pair{"JvFilenameEdit3", "Label3"}}) {
+        for (const auto& [boite, etiquette] :
+             {std::pair {"JvFilenameEdit1", "Label1"}, std::pair {"JvFilenameEdit2", "Label2"},
+              std::pair {"JvFilenameEdit3", "Label3"}}) {
             auto* controle = Trouver<BoiteNomFichier>(*f, boite);
             auto* legende = Trouver<QLabel>(*f, etiquette);
             QAccessibleInterface* interface = Interface(controle);
@@ -244,7 +247,7 @@ private slots:
 
         f.StatusBar1->SetSimpleText(QStringLiteral("Terminé en 412ms"));
         QCOMPARE(barre->text(QAccessible::Name), QStringLiteral("Terminé en 412ms"));
-        QCOMPARE(NomsAnnonces(f.StatusBar1), QStringList{"Terminé en 412ms"});
+        QCOMPARE(NomsAnnonces(f.StatusBar1), QStringList {"Terminé en 412ms"});
         f.StatusBar1->SetSimpleText(QStringLiteral("Terminé en 412ms")); // unchanged: nothing to tell
         QCOMPARE(NomsAnnonces(f.StatusBar1).size(), 1);
 
@@ -259,7 +262,8 @@ private slots:
 
         f.StatusBar1->MasquerProgression();
         f.StatusBar1->SetSimpleText(QStringLiteral("Opération annulée"));
-        QCOMPARE(NomsAnnonces(f.StatusBar1), (QStringList{"Terminé en 412ms", progression, "Terminé en 412ms", "Opération annulée"}));
+        QCOMPARE(NomsAnnonces(f.StatusBar1),
+                 (QStringList {"Terminé en 412ms", progression, "Terminé en 412ms", "Opération annulée"}));
     }
 
     // A whole run, as a screen reader hears it: the old time goes, the new
@@ -287,8 +291,10 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("chiffrement") << "chiffrement" << "NoxKRV-Chiffrement-";
-        QTest::newRow("dechiffrement") << "dechiffrement" << "NoxKRV-Dechiffrement-";
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << "NoxKRV-Chiffrement-";
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << "NoxKRV-Dechiffrement-";
     }
     void fenetre()
     {
@@ -317,7 +323,7 @@ private slots:
             if (!enfant->state().invisible && enfant->role() == QAccessible::StaticText)
                 montres << enfant->text(QAccessible::Name);
         }
-        QCOMPARE(montres, QStringList{"Terminé en 801ms"});
+        QCOMPARE(montres, QStringList {"Terminé en 801ms"});
     }
 
     // The first Tab into a box goes straight to the focus: no caret move
@@ -349,8 +355,9 @@ private slots:
             }
             QVERIFY2(avantFocus.isEmpty(), qPrintable(boite->objectName()));
         }
-        QVERIFY(std::any_of(Evenements().begin(), Evenements().end(),
-                            [grille](const EvenementVu& vu) { return vu.Objet == grille && vu.Type == QAccessible::Focus; }));
+        QVERIFY(std::any_of(Evenements().begin(), Evenements().end(), [grille](const EvenementVu& vu) {
+            return vu.Objet == grille && vu.Type == QAccessible::Focus;
+        }));
     }
 
     // A run started from the keyboard is heard to its end with the focus
@@ -360,8 +367,10 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("bouton");
-        QTest::newRow("chiffrement") << "chiffrement" << "Chiffrer";
-        QTest::newRow("dechiffrement") << "dechiffrement" << "Déchiffrer";
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << "Chiffrer";
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << "Déchiffrer";
     }
     void annoncesExecution()
     {
@@ -414,7 +423,7 @@ private slots:
         Evenements().clear();
         f.Annoncer(QStringLiteral("Terminé en 5ms"));
         f.Annoncer(QStringLiteral("Terminé en 5ms"));
-        QCOMPARE(Textes(Annonces(f)), (QStringList{"Terminé en 5ms", "Terminé en 5ms"}));
+        QCOMPARE(Textes(Annonces(f)), (QStringList {"Terminé en 5ms", "Terminé en 5ms"}));
     }
 
     // A long run's progress is announced now and then, never more often

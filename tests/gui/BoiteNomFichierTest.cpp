@@ -70,12 +70,12 @@ private slots:
     {
         QTest::addColumn<QString>("filtre");
         QTest::addColumn<QStringList>("attendu");
-        QTest::newRow("tous") << "Tous les fichiers (*.*)|*.*" << QStringList{"Tous les fichiers (*.*) (*)"};
+        QTest::newRow("tous") << "Tous les fichiers (*.*)|*.*" << QStringList {"Tous les fichiers (*.*) (*)"};
         QTest::newRow("deux") << "Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*"
-                              << QStringList{"Fichier KRV (*.KRV) (*.KRV)", "Tous les fichiers (*.*) (*)"};
-        QTest::newRow("plusieurs motifs") << "Images|*.png;*.JPG; *.gif" << QStringList{"Images (*.png *.JPG *.gif)"};
-        QTest::newRow("vide") << "" << QStringList{};
-        QTest::newRow("texte sans motif") << "Grilles|*.KGL|Reste" << QStringList{"Grilles (*.KGL)"};
+                              << QStringList {"Fichier KRV (*.KRV) (*.KRV)", "Tous les fichiers (*.*) (*)"};
+        QTest::newRow("plusieurs motifs") << "Images|*.png;*.JPG; *.gif" << QStringList {"Images (*.png *.JPG *.gif)"};
+        QTest::newRow("vide") << "" << QStringList {};
+        QTest::newRow("texte sans motif") << "Grilles|*.KGL|Reste" << QStringList {"Grilles (*.KGL)"};
     }
     void filtres()
     {
@@ -110,11 +110,13 @@ private slots:
         QTest::addColumn<QStringList>("affiches");
         QTest::addColumn<int>("mode");
         QTest::newRow("nom nouveau accepte")
-            << "Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*" << "KRV" << unsigned(ofHideReadOnly)
-            << QStringList{"Fichier KRV (*.KRV)", "Tous les fichiers (*.*)"} << int(QFileDialog::AnyFile);
+            << "Fichier KRV (*.KRV)|*.KRV|Tous les fichiers (*.*)|*.*"
+            << "KRV" << unsigned(ofHideReadOnly) << QStringList {"Fichier KRV (*.KRV)", "Tous les fichiers (*.*)"}
+            << int(QFileDialog::AnyFile);
         QTest::newRow("fichier existant seulement")
-            << "Fichiers grille KRV (*.KGL)|*.KGL" << "" << unsigned(ofHideReadOnly | ofFileMustExist)
-            << QStringList{"Fichiers grille KRV (*.KGL)"} << int(QFileDialog::ExistingFile);
+            << "Fichiers grille KRV (*.KGL)|*.KGL"
+            << "" << unsigned(ofHideReadOnly | ofFileMustExist) << QStringList {"Fichiers grille KRV (*.KGL)"}
+            << int(QFileDialog::ExistingFile);
     }
     void dialogueSelonLesProprietes()
     {
@@ -157,7 +159,7 @@ private slots:
         boite.Parcourir();
 
         QCOMPARE(vu.Dossier, QDir(QString::fromStdString(dossier / "")).absolutePath());
-        QCOMPARE(vu.Selection, QStringList{QString::fromStdString(dossier / "present.KRV")});
+        QCOMPARE(vu.Selection, QStringList {QString::fromStdString(dossier / "present.KRV")});
     }
 
     void annulerLaisseLeNom()
@@ -214,10 +216,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("deposes");
         QTest::addColumn<bool>("pris");
-        QTest::newRow("un fichier") << QStringList{"donnees.bin"} << true;
-        QTest::newRow("un dossier") << QStringList{"sous-dossier"} << false;
-        QTest::newRow("deux fichiers") << QStringList{"donnees.bin", "autre.bin"} << false;
-        QTest::newRow("fichier disparu") << QStringList{"absent.bin"} << false;
+        QTest::newRow("un fichier") << QStringList {"donnees.bin"} << true;
+        QTest::newRow("un dossier") << QStringList {"sous-dossier"} << false;
+        QTest::newRow("deux fichiers") << QStringList {"donnees.bin", "autre.bin"} << false;
+        QTest::newRow("fichier disparu") << QStringList {"absent.bin"} << false;
     }
     void depot()
     {

@@ -122,14 +122,15 @@ private slots:
                     return false;
                 const QModelIndex index = modele->index(0, 0, racine);
                 return !modele->data(index.siblingAtColumn(1)).toString().isEmpty()
-                    && !modele->data(index.siblingAtColumn(3)).toString().isEmpty();
+                       && !modele->data(index.siblingAtColumn(3)).toString().isEmpty();
             });
             QTest::qWait(50); // the header's delayed resize
             vu.Vu = charge;
             vu.Taille = dialogue.size();
             vu.Cadre = dialogue.frameGeometry();
             vu.Ecran = dialogue.screen()->availableGeometry();
-            vu.BoutonsVisibles = DansDialogue(dialogue.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")), dialogue);
+            vu.BoutonsVisibles = DansDialogue(dialogue.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")),
+                                              dialogue);
             vu.FiltreVisible = DansDialogue(dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), dialogue);
             QHeaderView* entete = liste->header();
             for (int colonne = 1; colonne < entete->count(); ++colonne) {
@@ -163,7 +164,8 @@ private slots:
     void boiteErreur()
     {
         Dossier dossier;
-        const std::string nom = dossier / "releves_bancaires_numerises_de_decembre_deux_mille_vingt_six_version_definitive.pdf";
+        const std::string nom =
+            dossier / "releves_bancaires_numerises_de_decembre_deux_mille_vingt_six_version_definitive.pdf";
         UKRVChiffre::TForm1 f;
         f.JvFilenameEdit1->SetFileName(nom);
         f.show();

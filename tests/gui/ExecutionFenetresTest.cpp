@@ -71,17 +71,39 @@ private slots:
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("entree");
         QTest::addColumn<QString>("sortie");
-        QTest::newRow("chiffrement, extension") << "chiffrement" << "/d/rapport.txt" << "/d/rapport.KRV";
-        QTest::newRow("chiffrement, sans extension") << "chiffrement" << "/d/rapport" << "/d/rapport.KRV";
-        QTest::newRow("chiffrement, point dans le dossier") << "chiffrement" << "/d.v2/rapport" << "/d.v2/rapport.KRV";
-        QTest::newRow("chiffrement, point final") << "chiffrement" << "/d/rapport." << "/d/rapport.KRV";
-        QTest::newRow("chiffrement, deux extensions") << "chiffrement" << "a.tar.gz" << "a.tar.KRV";
-        QTest::newRow("chiffrement, déjà KRV") << "chiffrement" << "/d/a.KRV" << "/d/a.KRV";
-        QTest::newRow("chiffrement, vide") << "chiffrement" << "" << ".KRV";
-        QTest::newRow("dechiffrement, KRV") << "dechiffrement" << "/d/rapport.KRV" << "/d/rapport.TXT";
-        QTest::newRow("dechiffrement, sans extension") << "dechiffrement" << "/d/rapport" << "/d/rapport.TXT";
-        QTest::newRow("dechiffrement, point dans le dossier") << "dechiffrement" << "/d.v2/rapport" << "/d.v2/rapport.TXT";
-        QTest::newRow("dechiffrement, vide") << "dechiffrement" << "" << ".TXT";
+        QTest::newRow("chiffrement, extension") << "chiffrement"
+                                                << "/d/rapport.txt"
+                                                << "/d/rapport.KRV";
+        QTest::newRow("chiffrement, sans extension") << "chiffrement"
+                                                     << "/d/rapport"
+                                                     << "/d/rapport.KRV";
+        QTest::newRow("chiffrement, point dans le dossier") << "chiffrement"
+                                                            << "/d.v2/rapport"
+                                                            << "/d.v2/rapport.KRV";
+        QTest::newRow("chiffrement, point final") << "chiffrement"
+                                                  << "/d/rapport."
+                                                  << "/d/rapport.KRV";
+        QTest::newRow("chiffrement, deux extensions") << "chiffrement"
+                                                      << "a.tar.gz"
+                                                      << "a.tar.KRV";
+        QTest::newRow("chiffrement, déjà KRV") << "chiffrement"
+                                               << "/d/a.KRV"
+                                               << "/d/a.KRV";
+        QTest::newRow("chiffrement, vide") << "chiffrement"
+                                           << ""
+                                           << ".KRV";
+        QTest::newRow("dechiffrement, KRV") << "dechiffrement"
+                                            << "/d/rapport.KRV"
+                                            << "/d/rapport.TXT";
+        QTest::newRow("dechiffrement, sans extension") << "dechiffrement"
+                                                       << "/d/rapport"
+                                                       << "/d/rapport.TXT";
+        QTest::newRow("dechiffrement, point dans le dossier") << "dechiffrement"
+                                                              << "/d.v2/rapport"
+                                                              << "/d.v2/rapport.TXT";
+        QTest::newRow("dechiffrement, vide") << "dechiffrement"
+                                             << ""
+                                             << ".TXT";
     }
     void proposition()
     {
@@ -102,8 +124,10 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("chiffrement") << "chiffrement" << ".KRV";
-        QTest::newRow("dechiffrement") << "dechiffrement" << ".TXT";
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << ".KRV";
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << ".TXT";
     }
     void propositionRemplaceLaSortie()
     {
@@ -135,10 +159,18 @@ private slots:
         QTest::addColumn<QString>("grille");
         QTest::addColumn<QString>("dossier"); // "entrées", "grilles" or "programme"
         for (const char* fenetre : {"chiffrement", "dechiffrement"}) {
-            QTest::addRow("%s, entrée présente", fenetre) << fenetre << "entrees/lettre.txt" << "" << "entrées";
-            QTest::addRow("%s, entrée vide", fenetre) << fenetre << "" << "" << "programme";
-            QTest::addRow("%s, dossier d'entrée absent", fenetre) << fenetre << "absent/lettre.txt" << "" << "programme";
-            QTest::addRow("%s, grille nommée", fenetre) << fenetre << "entrees/lettre.txt" << "grilles/DEBUT.KGL" << "grilles";
+            QTest::addRow("%s, entrée présente", fenetre) << fenetre << "entrees/lettre.txt"
+                                                          << ""
+                                                          << "entrées";
+            QTest::addRow("%s, entrée vide", fenetre) << fenetre << ""
+                                                      << ""
+                                                      << "programme";
+            QTest::addRow("%s, dossier d'entrée absent", fenetre) << fenetre << "absent/lettre.txt"
+                                                                  << ""
+                                                                  << "programme";
+            QTest::addRow("%s, grille nommée", fenetre) << fenetre << "entrees/lettre.txt"
+                                                        << "grilles/DEBUT.KGL"
+                                                        << "grilles";
         }
     }
     void dossierDialogueGrille()
@@ -262,13 +294,15 @@ private slots:
         QVERIFY(Ecrire(dossier / "rapport.pdf", rapport));
         QVERIFY(Ecrire(dossier / "photo.jpg", photo));
         QVERIFY(Ecrire(dossier / "rapport.odt", photo));
-        const QString jeux = QStringLiteral(" — L'ancien jeu \"DEBUT\" est gardé sous le nom \"DEBUT.~%1~\"."
-                                            " — L'ancien jeu \"FIN-CHIFFRE\" est gardé sous le nom \"FIN-CHIFFRE.~%1~\".");
+        const QString jeux = QStringLiteral(
+            " — L'ancien jeu \"DEBUT\" est gardé sous le nom \"DEBUT.~%1~\"."
+            " — L'ancien jeu \"FIN-CHIFFRE\" est gardé sous le nom \"FIN-CHIFFRE.~%1~\".");
 
         UKRVChiffre::TForm1 chiffrement;
         const char* const entrees[] = {"rapport.pdf", "photo.jpg", "rapport.odt"};
-        const QString notes[] = {QString(), jeux.arg(1),
-                                 jeux.arg(2) + " — L'ancien fichier \"rapport.KRV\" est gardé sous le nom \"rapport.~1~.KRV\"."};
+        const QString notes[] = {
+            QString(), jeux.arg(1),
+            jeux.arg(2) + " — L'ancien fichier \"rapport.KRV\" est gardé sous le nom \"rapport.~1~.KRV\"."};
         for (int i = 0; i < 3; ++i) {
             Saisir(chiffrement.JvFilenameEdit1, dossier / entrees[i]);
             const BoiteVue erreur = Cliquer(chiffrement.Button1);
@@ -295,10 +329,14 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("cas");
-        QTest::newRow("chiffrement, grille absente") << "chiffrement" << "grille absente";
-        QTest::newRow("chiffrement, sortie = entrée") << "chiffrement" << "sortie = entrée";
-        QTest::newRow("dechiffrement, grille absente") << "dechiffrement" << "grille absente";
-        QTest::newRow("dechiffrement, sortie = entrée") << "dechiffrement" << "sortie = entrée";
+        QTest::newRow("chiffrement, grille absente") << "chiffrement"
+                                                     << "grille absente";
+        QTest::newRow("chiffrement, sortie = entrée") << "chiffrement"
+                                                      << "sortie = entrée";
+        QTest::newRow("dechiffrement, grille absente") << "dechiffrement"
+                                                       << "grille absente";
+        QTest::newRow("dechiffrement, sortie = entrée") << "dechiffrement"
+                                                        << "sortie = entrée";
     }
     void echec()
     {
@@ -344,7 +382,8 @@ private slots:
                 Saisir(grille, dossier / "DEBUT.KGL");
             }
             QCOMPARE(sortie->FileName(), nomEntree);
-            message = ECreationFichier(nomEntree, "C'est le fichier à lire : il serait détruit avant d'être lu.").what();
+            message =
+                ECreationFichier(nomEntree, "C'est le fichier à lire : il serait détruit avant d'être lu.").what();
         }
 
         QVERIFY(bouton->isEnabled());

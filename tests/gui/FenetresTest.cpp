@@ -42,8 +42,10 @@ private slots:
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QPoint>("position");
-        QTest::newRow("chiffrement") << "chiffrement" << "NoxKRV-Chiffrement-" << QPoint(248, 144);
-        QTest::newRow("dechiffrement") << "dechiffrement" << "NoxKRV-Dechiffrement-" << QPoint(325, 198);
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << "NoxKRV-Chiffrement-" << QPoint(248, 144);
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << "NoxKRV-Dechiffrement-" << QPoint(325, 198);
     }
     void fenetre()
     {
@@ -73,7 +75,9 @@ private slots:
             QTest::addRow("%s %s", fenetre, nom) << fenetre << nom << place << agrandie;
         };
         // Anchored left and top: does not move.
-        const auto fixe = [&](const char* fenetre, const char* nom, QRect place) { ligne(fenetre, nom, place, place); };
+        const auto fixe = [&](const char* fenetre, const char* nom, QRect place) {
+            ligne(fenetre, nom, place, place);
+        };
         // Anchored left, top and right: widens with the window.
         const auto large = [&](const char* fenetre, const char* nom, QRect place) {
             ligne(fenetre, nom, place, place.adjusted(0, 0, agrandissement.width(), 0));
@@ -125,17 +129,37 @@ private slots:
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("texte");
-        QTest::newRow("chiffrement Label1") << "chiffrement" << "Label1" << "Fichier à chiffrer";
-        QTest::newRow("chiffrement Label2") << "chiffrement" << "Label2" << "Fichier chiffré";
-        QTest::newRow("chiffrement Label3") << "chiffrement" << "Label3" << "Grille";
-        QTest::newRow("chiffrement Label4") << "chiffrement" << "Label4" << "(Si vide alors on part d'une nouvelle grille aléatoire)";
-        QTest::newRow("chiffrement Button1") << "chiffrement" << "Button1" << "Chiffrer";
-        QTest::newRow("chiffrement CheckBox1") << "chiffrement" << "CheckBox1" << modeSecurise;
-        QTest::newRow("dechiffrement Label1") << "dechiffrement" << "Label1" << "Fichier à déchiffrer";
-        QTest::newRow("dechiffrement Label2") << "dechiffrement" << "Label2" << "Fichier déchiffré";
-        QTest::newRow("dechiffrement Label3") << "dechiffrement" << "Label3" << "Grille (obligatoire)";
-        QTest::newRow("dechiffrement Button1") << "dechiffrement" << "Button1" << "Déchiffrer";
-        QTest::newRow("dechiffrement CheckBox1") << "dechiffrement" << "CheckBox1" << modeSecurise;
+        QTest::newRow("chiffrement Label1") << "chiffrement"
+                                            << "Label1"
+                                            << "Fichier à chiffrer";
+        QTest::newRow("chiffrement Label2") << "chiffrement"
+                                            << "Label2"
+                                            << "Fichier chiffré";
+        QTest::newRow("chiffrement Label3") << "chiffrement"
+                                            << "Label3"
+                                            << "Grille";
+        QTest::newRow("chiffrement Label4") << "chiffrement"
+                                            << "Label4"
+                                            << "(Si vide alors on part d'une nouvelle grille aléatoire)";
+        QTest::newRow("chiffrement Button1") << "chiffrement"
+                                             << "Button1"
+                                             << "Chiffrer";
+        QTest::newRow("chiffrement CheckBox1") << "chiffrement"
+                                               << "CheckBox1" << modeSecurise;
+        QTest::newRow("dechiffrement Label1") << "dechiffrement"
+                                              << "Label1"
+                                              << "Fichier à déchiffrer";
+        QTest::newRow("dechiffrement Label2") << "dechiffrement"
+                                              << "Label2"
+                                              << "Fichier déchiffré";
+        QTest::newRow("dechiffrement Label3") << "dechiffrement"
+                                              << "Label3"
+                                              << "Grille (obligatoire)";
+        QTest::newRow("dechiffrement Button1") << "dechiffrement"
+                                               << "Button1"
+                                               << "Déchiffrer";
+        QTest::newRow("dechiffrement CheckBox1") << "dechiffrement"
+                                                 << "CheckBox1" << modeSecurise;
     }
     void textes()
     {
@@ -160,7 +184,8 @@ private slots:
         QCOMPARE(etiquettes.size(), fenetre == u"chiffrement" ? 4 : 3);
         for (const QLabel* etiquette : etiquettes) {
             const QFontMetrics mesure(etiquette->font());
-            QVERIFY2(mesure.horizontalAdvance(etiquette->text()) <= etiquette->width(), qPrintable(etiquette->objectName()));
+            QVERIFY2(mesure.horizontalAdvance(etiquette->text()) <= etiquette->width(),
+                     qPrintable(etiquette->objectName()));
             QVERIFY2(mesure.height() <= etiquette->height(), qPrintable(etiquette->objectName()));
         }
 
@@ -193,13 +218,23 @@ private slots:
         QTest::addColumn<QString>("filtre");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<unsigned>("options");
-        QTest::newRow("chiffrement JvFilenameEdit1") << "chiffrement" << "JvFilenameEdit1" << tousLesFichiers << "" << unsigned(ofHideReadOnly);
-        QTest::newRow("chiffrement JvFilenameEdit2") << "chiffrement" << "JvFilenameEdit2" << fichiersKrv << "" << unsigned(ofHideReadOnly);
-        QTest::newRow("chiffrement JvFilenameEdit3") << "chiffrement" << "JvFilenameEdit3" << grilles << "" << unsigned(ofHideReadOnly);
-        QTest::newRow("dechiffrement JvFilenameEdit1") << "dechiffrement" << "JvFilenameEdit1" << fichiersKrv << "KRV" << unsigned(ofHideReadOnly);
-        QTest::newRow("dechiffrement JvFilenameEdit2") << "dechiffrement" << "JvFilenameEdit2" << tousLesFichiers << "TXT" << unsigned(ofHideReadOnly);
+        QTest::newRow("chiffrement JvFilenameEdit1")
+            << "chiffrement"
+            << "JvFilenameEdit1" << tousLesFichiers << "" << unsigned(ofHideReadOnly);
+        QTest::newRow("chiffrement JvFilenameEdit2")
+            << "chiffrement"
+            << "JvFilenameEdit2" << fichiersKrv << "" << unsigned(ofHideReadOnly);
+        QTest::newRow("chiffrement JvFilenameEdit3") << "chiffrement"
+                                                     << "JvFilenameEdit3" << grilles << "" << unsigned(ofHideReadOnly);
+        QTest::newRow("dechiffrement JvFilenameEdit1")
+            << "dechiffrement"
+            << "JvFilenameEdit1" << fichiersKrv << "KRV" << unsigned(ofHideReadOnly);
+        QTest::newRow("dechiffrement JvFilenameEdit2")
+            << "dechiffrement"
+            << "JvFilenameEdit2" << tousLesFichiers << "TXT" << unsigned(ofHideReadOnly);
         QTest::newRow("dechiffrement JvFilenameEdit3")
-            << "dechiffrement" << "JvFilenameEdit3" << grilles << "" << unsigned(ofHideReadOnly | ofFileMustExist);
+            << "dechiffrement"
+            << "JvFilenameEdit3" << grilles << "" << unsigned(ofHideReadOnly | ofFileMustExist);
     }
     void boites()
     {
@@ -246,11 +281,12 @@ private slots:
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<bool>("grilleExistante");
         QTest::addColumn<QStringList>("ordre");
-        const QStringList complet{"JvFilenameEdit2", "Button1", "JvFilenameEdit3", "CheckBox1", "JvFilenameEdit1"};
+        const QStringList complet {"JvFilenameEdit2", "Button1", "JvFilenameEdit3", "CheckBox1", "JvFilenameEdit1"};
         QTest::newRow("chiffrement") << "chiffrement" << false << complet;
         QTest::newRow("dechiffrement, bouton actif") << "dechiffrement" << true << complet;
         QTest::newRow("dechiffrement, bouton inactif")
-            << "dechiffrement" << false << QStringList{"JvFilenameEdit2", "JvFilenameEdit3", "CheckBox1", "JvFilenameEdit1"};
+            << "dechiffrement" << false
+            << QStringList {"JvFilenameEdit2", "JvFilenameEdit3", "CheckBox1", "JvFilenameEdit1"};
     }
     void ordreTabulation()
     {
@@ -259,7 +295,8 @@ private slots:
         QFETCH(QStringList, ordre);
         auto f = CreerFenetre(fenetre);
         if (grilleExistante)
-            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->SetFileName(QCoreApplication::applicationFilePath().toStdString());
+            Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")
+                ->SetFileName(QCoreApplication::applicationFilePath().toStdString());
         QVERIFY(Activer(*f));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("JvFilenameEdit1"));
         for (const QString& suivant : ordre) {
@@ -350,7 +387,7 @@ private slots:
         });
         Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->Parcourir();
         BoiteNomFichier::RepondreAuxDialogues({});
-        QCOMPARE(textes, (QStringList{"Voir dans :", "&Nom de fichier :", "Fichiers de type :", "Annuler"}));
+        QCOMPARE(textes, (QStringList {"Voir dans :", "&Nom de fichier :", "Fichiers de type :", "Annuler"}));
     }
 };
 

@@ -92,8 +92,10 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("bouton");
-        QTest::newRow("chiffrement") << "chiffrement" << "Chiffrer";
-        QTest::newRow("dechiffrement") << "dechiffrement" << "Déchiffrer";
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << "Chiffrer";
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << "Déchiffrer";
     }
     void progression()
     {
@@ -109,7 +111,8 @@ private slots:
         QTest::mouseClick(button1, Qt::LeftButton);
         QVERIFY(f->ExecutionEnCours());
         QTRY_VERIFY(etat->ProgressionVisible());
-        const QString operation = fenetre == u"chiffrement" ? QStringLiteral("Chiffrement") : QStringLiteral("Déchiffrement");
+        const QString operation = fenetre == u"chiffrement" ? QStringLiteral("Chiffrement")
+                                                            : QStringLiteral("Déchiffrement");
         const QRegularExpression forme("^" + operation + " : \\d+ % — \\d+,\\d Mo/s — reste \\d+ s$");
         QTRY_VERIFY2(forme.match(TexteProgressionDe(*f)).hasMatch(), qPrintable(TexteProgressionDe(*f)));
         const QString premier = TexteProgressionDe(*f);
@@ -177,8 +180,9 @@ private slots:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QStringList>("restent");
-        QTest::newRow("chiffrement") << "chiffrement" << QStringList{"long.bin"}; // a cancelled run leaves no set
-        QTest::newRow("dechiffrement") << "dechiffrement" << QStringList{"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.KRV"};
+        QTest::newRow("chiffrement") << "chiffrement" << QStringList {"long.bin"}; // a cancelled run leaves no set
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << QStringList {"DEBUT.KEC", "DEBUT.KGL", "DEBUT.KPR", "long.KRV"};
     }
     void annulation()
     {
@@ -254,7 +258,7 @@ private slots:
         QVERIFY(f->close());
         QVERIFY(!f->isVisible());
         // The run's thread is over: what it left is final.
-        QCOMPARE(Contenu(dossier), (QStringList{"long.bin"}));
+        QCOMPARE(Contenu(dossier), (QStringList {"long.bin"}));
         QVERIFY(AttendreFinExecution(f.get()));
         QCOMPARE(Trouver<BarreEtat>(*f, "StatusBar1")->SimpleText(), QStringLiteral("Opération annulée"));
     }
@@ -268,14 +272,38 @@ private slots:
         QTest::addColumn<QString>("cible");
         QTest::addColumn<QString>("boite");
         QTest::addColumn<QString>("proposee");
-        QTest::newRow("chiffrement, boîte d'entrée") << "chiffrement" << "JvFilenameEdit1" << "JvFilenameEdit1" << "depose.KRV";
-        QTest::newRow("chiffrement, boîte de sortie") << "chiffrement" << "JvFilenameEdit2" << "JvFilenameEdit2" << "";
-        QTest::newRow("chiffrement, boîte grille") << "chiffrement" << "JvFilenameEdit3" << "JvFilenameEdit3" << "";
-        QTest::newRow("chiffrement, étiquette") << "chiffrement" << "Label2" << "JvFilenameEdit1" << "depose.KRV";
-        QTest::newRow("chiffrement, case à cocher") << "chiffrement" << "CheckBox1" << "JvFilenameEdit1" << "depose.KRV";
-        QTest::newRow("chiffrement, barre d'état") << "chiffrement" << "StatusBar1" << "JvFilenameEdit1" << "depose.KRV";
-        QTest::newRow("dechiffrement, boîte grille") << "dechiffrement" << "JvFilenameEdit3" << "JvFilenameEdit3" << "";
-        QTest::newRow("dechiffrement, bouton") << "dechiffrement" << "Button1" << "JvFilenameEdit1" << "depose.TXT";
+        QTest::newRow("chiffrement, boîte d'entrée") << "chiffrement"
+                                                     << "JvFilenameEdit1"
+                                                     << "JvFilenameEdit1"
+                                                     << "depose.KRV";
+        QTest::newRow("chiffrement, boîte de sortie") << "chiffrement"
+                                                      << "JvFilenameEdit2"
+                                                      << "JvFilenameEdit2"
+                                                      << "";
+        QTest::newRow("chiffrement, boîte grille") << "chiffrement"
+                                                   << "JvFilenameEdit3"
+                                                   << "JvFilenameEdit3"
+                                                   << "";
+        QTest::newRow("chiffrement, étiquette") << "chiffrement"
+                                                << "Label2"
+                                                << "JvFilenameEdit1"
+                                                << "depose.KRV";
+        QTest::newRow("chiffrement, case à cocher") << "chiffrement"
+                                                    << "CheckBox1"
+                                                    << "JvFilenameEdit1"
+                                                    << "depose.KRV";
+        QTest::newRow("chiffrement, barre d'état") << "chiffrement"
+                                                   << "StatusBar1"
+                                                   << "JvFilenameEdit1"
+                                                   << "depose.KRV";
+        QTest::newRow("dechiffrement, boîte grille") << "dechiffrement"
+                                                     << "JvFilenameEdit3"
+                                                     << "JvFilenameEdit3"
+                                                     << "";
+        QTest::newRow("dechiffrement, bouton") << "dechiffrement"
+                                               << "Button1"
+                                               << "JvFilenameEdit1"
+                                               << "depose.TXT";
     }
     void depot()
     {
@@ -314,7 +342,8 @@ private slots:
         QVERIFY(Activer(*f));
         QTest::mouseClick(Trouver<QPushButton>(*f, "Button1"), Qt::LeftButton);
         for (const char* cible : {"JvFilenameEdit1", "Label1"})
-            QVERIFY(!Deposer(*f, Centre(*Trouver<QWidget>(*f, cible)), {QString::fromStdString(dossier / "autre.dat")}));
+            QVERIFY(
+                !Deposer(*f, Centre(*Trouver<QWidget>(*f, cible)), {QString::fromStdString(dossier / "autre.dat")}));
         QCOMPARE(entree->text(), avant);
         QVERIFY(!Cliquer(Trouver<QPushButton>(*f, "Button1")).Vue); // cancels
     }

@@ -23,18 +23,32 @@ public:
 private slots:
     void proposition_data()
     {
-        QTest::addColumn<QString>("entree");      // typed in the input box
-        QTest::addColumn<QString>("ensuite");     // typed in the input box right after
-        QTest::addColumn<QString>("grille");      // typed in the grid box right after
+        QTest::addColumn<QString>("entree");  // typed in the input box
+        QTest::addColumn<QString>("ensuite"); // typed in the input box right after
+        QTest::addColumn<QString>("grille");  // typed in the grid box right after
         QTest::addColumn<bool>("securise");
-        QTest::addColumn<QString>("attendu");     // the grid box in the end
-        QTest::newRow("grille vide") << "lettre.KRV" << "" << "" << false << "DEBUT.~1~.KGL";
-        QTest::newRow("mode sécurisé") << "lettre.KRV" << "" << "" << true << "DEBUT.~1~.KGL";
-        QTest::newRow("grille saisie entre-temps") << "lettre.KRV" << "" << "mien.KGL" << false << "mien.KGL";
-        QTest::newRow("entrée changée entre-temps") << "lettre.KRV" << "x" << "" << false << "";
-        QTest::newRow("autre fichier chiffré entre-temps") << "lettre.KRV" << "2" << "" << false << "DEBUT.KGL";
-        QTest::newRow("aucun jeu ne déchiffre") << "lettre.odt" << "" << "" << false << "";
-        QTest::newRow("pas un fichier") << "" << "" << "" << false << "";
+        QTest::addColumn<QString>("attendu"); // the grid box in the end
+        QTest::newRow("grille vide") << "lettre.KRV"
+                                     << ""
+                                     << "" << false << "DEBUT.~1~.KGL";
+        QTest::newRow("mode sécurisé") << "lettre.KRV"
+                                       << ""
+                                       << "" << true << "DEBUT.~1~.KGL";
+        QTest::newRow("grille saisie entre-temps") << "lettre.KRV"
+                                                   << ""
+                                                   << "mien.KGL" << false << "mien.KGL";
+        QTest::newRow("entrée changée entre-temps") << "lettre.KRV"
+                                                    << "x"
+                                                    << "" << false << "";
+        QTest::newRow("autre fichier chiffré entre-temps") << "lettre.KRV"
+                                                           << "2"
+                                                           << "" << false << "DEBUT.KGL";
+        QTest::newRow("aucun jeu ne déchiffre") << "lettre.odt"
+                                                << ""
+                                                << "" << false << "";
+        QTest::newRow("pas un fichier") << ""
+                                        << ""
+                                        << "" << false << "";
     }
     void proposition()
     {

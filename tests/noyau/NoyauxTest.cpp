@@ -230,7 +230,9 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
     // The same draws for both encoders: the same set, then the same blocks.
     const Issue attendue = ChiffrerLitteralement(*Nouveau<TKRVChiffre>(Jeu()), clair);
     const Issue chiffrement = Executer(*Nouveau<TKRVChiffre>(Jeu()), clair,
-                                       [](TKRVChiffre& m, FichierLecture& s, FichierEcriture& d) { m.ChiffrerFlux(s, d); });
+                                       [](TKRVChiffre& m, FichierLecture& s, FichierEcriture& d) {
+                                           m.ChiffrerFlux(s, d);
+                                       });
     AttendreEgales(attendue, chiffrement);
 
     Octets chiffre = chiffrement.Sortie;
@@ -240,7 +242,9 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
 
     const Issue retourAttendu = DechiffrerLitteralement(*Nouveau<TKRVDechiffre>(Jeu()), chiffre);
     const Issue retour = Executer(*Nouveau<TKRVDechiffre>(Jeu()), chiffre,
-                                  [](TKRVDechiffre& m, FichierLecture& s, FichierEcriture& d) { m.DechiffrerFlux(s, d); });
+                                  [](TKRVDechiffre& m, FichierLecture& s, FichierEcriture& d) {
+                                      m.DechiffrerFlux(s, d);
+                                  });
     AttendreEgales(retourAttendu, retour);
     if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide) {
         EXPECT_EQ(retour.Erreur, "(no error)");
@@ -254,7 +258,8 @@ std::string NomCas(const ::testing::TestParamInfo<NoyauxTest::ParamType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noyaux, NoyauxTest,
-                         ::testing::Combine(::testing::ValuesIn(test::NoyauxEssai()), ::testing::ValuesIn(Cas)), NomCas);
+                         ::testing::Combine(::testing::ValuesIn(test::NoyauxEssai()), ::testing::ValuesIn(Cas)),
+                         NomCas);
 
 // NOXKRV_NOYAU picks the kernel of a run that asks for none; a value the
 // program does not know, or a kernel this processor cannot run, is refused

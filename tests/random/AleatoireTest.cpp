@@ -36,9 +36,8 @@ TEST_P(AleatoireTest, IsTheRemainderOfOneDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bornes, AleatoireTest,
-                         ::testing::Values(CasBorne {1, 1}, CasBorne {2, 2}, CasBorne {5, 5},
-                                           CasBorne {13, 13}, CasBorne {17, 17},
-                                           CasBorne {256, 256}, CasBorne {300, 256},
+                         ::testing::Values(CasBorne {1, 1}, CasBorne {2, 2}, CasBorne {5, 5}, CasBorne {13, 13},
+                                           CasBorne {17, 17}, CasBorne {256, 256}, CasBorne {300, 256},
                                            CasBorne {65535, 256}));
 
 TEST(GenerateurGlobalTest, ExistsBeforeMainAndIsSeeded)

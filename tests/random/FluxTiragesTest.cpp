@@ -55,7 +55,7 @@ struct CasFlux {
 const CasFlux Cas[] = {
     {"BlocsCourants", 0, {{3, 1}, {2, 1}, {7, 1}, {4, 1}}, 200},
     {"SansAvancer", 0, {{7, 0}, {1, 0}}, 150},
-    {"FinExacteDuLot", 0, {{4, 1}}, 64},           // 256 draws: ends on an empty batch
+    {"FinExacteDuLot", 0, {{4, 1}}, 64},              // 256 draws: ends on an empty batch
     {"DepartSurLotVide", 256, {{3, 1}, {-2, 0}}, 90}, // Remaining is 0 when it starts
     {"UnParUn", 5, {{-1, 1}, {-300, 0}, {8, 1}}, 3},
     {"Rien", 17, {}, 0},

@@ -93,7 +93,8 @@ TEST_F(DossierClesTest, BothRunsWriteTheirSetsInTheirKeyFolderCreatedOwnerOnly)
     for (const char* ext : Extensions)
         EXPECT_EQ(LireFichier(d / "retour/FIN-DECHIFFRE" + ext), LireFichier(d / "cles/rapport/FIN-CHIFFRE" + ext));
 
-    EXPECT_EQ(Contenu(d.Chemin()), (std::vector<std::string> {"cles", "rapport.KRV", "rapport.pdf", "retour", "retour.pdf"}))
+    EXPECT_EQ(Contenu(d.Chemin()),
+              (std::vector<std::string> {"cles", "rapport.KRV", "rapport.pdf", "retour", "retour.pdf"}))
         << "no set beside the input";
 }
 
@@ -128,7 +129,8 @@ struct CasRefuse {
     const char* Raison;
 };
 
-class DossierClesRefuseTest : public DossierClesTest, public ::testing::WithParamInterface<std::tuple<CasRefuse, bool>> {};
+class DossierClesRefuseTest : public DossierClesTest,
+                              public ::testing::WithParamInterface<std::tuple<CasRefuse, bool>> {};
 
 TEST_P(DossierClesRefuseTest, ANameThatIsNoFolderEndsTheRunBeforeAnythingIsWritten)
 {
@@ -177,7 +179,7 @@ TEST_F(DossierClesTest, TheDestinationMayNotBeAGridFileOfTheKeyFolder)
     fs::create_symlink("cles/FIN-CHIFFRE.KPR", d / "lien.KRV");
     const auto refus = [&](const std::string& sortie) {
         return "Impossible de créer le fichier \"" + fs::path(sortie).lexically_normal().string()
-            + "\". C'est un fichier du jeu de grilles : il serait écrasé.";
+               + "\". C'est un fichier du jeu de grilles : il serait écrasé.";
     };
     for (const std::string& sortie : {d / "cles/DEBUT.KGL", d / "cles/../cles/FIN-CHIFFRE.KEC", d / "lien.KRV"}) {
         DemandeExecution demande = Chiffrement(d / "cles");

@@ -73,7 +73,8 @@ TEST_F(ExecutionTest, RoundTripLeavesTheGridSetsBesideTheInput)
         ExecuterDechiffrement(demande);
         EXPECT_EQ(LireFichier(d / "retour.pdf"), clair);
         for (const char* ext : {".KGL", ".KEC", ".KPR"})
-            EXPECT_EQ(LireFichier(d / (std::string("FIN-DECHIFFRE") + ext)), LireFichier(d / (std::string("FIN-CHIFFRE") + ext)));
+            EXPECT_EQ(LireFichier(d / (std::string("FIN-DECHIFFRE") + ext)),
+                      LireFichier(d / (std::string("FIN-CHIFFRE") + ext)));
     }
 }
 
@@ -154,8 +155,9 @@ TEST_F(ExecutionTest, AMissingSourceFailsBeforeTheDestinationIsCreated)
 {
     DemandeExecution demande = Chiffrement();
     demande.Entree = d / "absent.pdf";
-    EXPECT_EQ(MessageDe([&] { ExecuterChiffrement(demande); }),
-              "Impossible d'ouvrir le fichier \"" + (d / "absent.pdf") + "\". Le fichier ou le dossier est introuvable.");
+    EXPECT_EQ(MessageDe([&] { ExecuterChiffrement(demande); }), "Impossible d'ouvrir le fichier \""
+                                                                    + (d / "absent.pdf")
+                                                                    + "\". Le fichier ou le dossier est introuvable.");
     EXPECT_FALSE(Existe(demande.Sortie));
     EXPECT_FALSE(Existe(d / "DEBUT.KGL")) << "a start set that encrypted nothing is not kept";
     EXPECT_FALSE(Existe(d / "FIN-CHIFFRE.KGL"));

@@ -19,8 +19,8 @@ DossierTemporaire::DossierTemporaire()
 DossierTemporaire::~DossierTemporaire()
 {
     std::error_code ignore;
-    std::filesystem::permissions(chemin_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignore);
+    std::filesystem::permissions(chemin_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignore);
     std::filesystem::remove_all(chemin_, ignore);
 }
 

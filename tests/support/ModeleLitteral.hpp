@@ -49,7 +49,8 @@ struct ModeleLitteral {
         Echanger(Position(v), echange[v]); // Position brings the index up to date
         const TPermutation& r = liste[v];
         for (int k = 0; k < r.Longueur; ++k)
-            Echanger(Index(r.Segments[0], static_cast<std::uint8_t>(k)), Index(r.Segments[1], static_cast<std::uint8_t>(k)));
+            Echanger(Index(r.Segments[0], static_cast<std::uint8_t>(k)),
+                     Index(r.Segments[1], static_cast<std::uint8_t>(k)));
     }
 
     // One swap of two cells, the index following it; the index must be up

@@ -45,7 +45,10 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-std::string Texte(const std::vector<std::uint8_t>& octets) { return {octets.begin(), octets.end()}; }
+std::string Texte(const std::vector<std::uint8_t>& octets)
+{
+    return {octets.begin(), octets.end()};
+}
 
 } // namespace
 

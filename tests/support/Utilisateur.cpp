@@ -63,7 +63,10 @@ pid_t DemarrerCommeUtilisateur(const std::function<int()>& action, unsigned seco
     return pid;
 }
 
-bool PeutChangerDeProprietaire() { return ::geteuid() == 0; }
+bool PeutChangerDeProprietaire()
+{
+    return ::geteuid() == 0;
+}
 
 void Donner(const std::string& nom, uid_t uid, gid_t gid, mode_t mode)
 {
@@ -159,9 +162,9 @@ std::vector<std::string> Bac::Commande(const std::vector<std::string>& arguments
 {
     std::vector<std::string> commande {"/usr/bin/timeout", std::to_string(secondes)};
     if (PeutChangerDeProprietaire())
-        commande.insert(commande.end(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(Utilisateur),
-                                         "--regid=" + std::to_string(GroupeUtilisateur),
-                                         "--groups=" + std::to_string(Equipe)});
+        commande.insert(commande.end(),
+                        {"/usr/bin/setpriv", "--reuid=" + std::to_string(Utilisateur),
+                         "--regid=" + std::to_string(GroupeUtilisateur), "--groups=" + std::to_string(Equipe)});
     if (!optionsFuites_.empty())
         commande.insert(commande.end(), {"/usr/bin/env", optionsFuites_});
     commande.insert(commande.end(), arguments.begin(), arguments.end());

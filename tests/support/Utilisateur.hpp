@@ -12,7 +12,7 @@
 
 namespace noxkrv::test {
 
-inline constexpr uid_t Utilisateur = 65534; // nobody
+inline constexpr uid_t Utilisateur = 65534;       // nobody
 inline constexpr gid_t GroupeUtilisateur = 65534; // nogroup
 inline constexpr uid_t Collegue = 65533;
 inline constexpr gid_t GroupeCollegue = 65533;

@@ -56,10 +56,10 @@ namespace {
 
 // 0, 1, ... 255: the identity permutation, and the index of the identity grid.
 alignas(64) constexpr std::uint8_t Rang[256] = {
-#define NOXKRV_SEIZE(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
-    NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),
-    NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),  NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112),
-    NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
+#define NOXKRV_SEIZE(n) \
+    n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, n + 9, n + 10, n + 11, n + 12, n + 13, n + 14, n + 15
+    NOXKRV_SEIZE(0),   NOXKRV_SEIZE(16),  NOXKRV_SEIZE(32),  NOXKRV_SEIZE(48),  NOXKRV_SEIZE(64),  NOXKRV_SEIZE(80),
+    NOXKRV_SEIZE(96),  NOXKRV_SEIZE(112), NOXKRV_SEIZE(128), NOXKRV_SEIZE(144), NOXKRV_SEIZE(160), NOXKRV_SEIZE(176),
     NOXKRV_SEIZE(192), NOXKRV_SEIZE(208), NOXKRV_SEIZE(224), NOXKRV_SEIZE(240),
 #undef NOXKRV_SEIZE
 };
@@ -72,7 +72,7 @@ alignas(64) constexpr std::uint8_t Rang[256] = {
 struct TablesRecord {
     alignas(64) std::uint8_t Directe[256];
     alignas(64) std::uint8_t Inverse[256];
-    __mmask64 Haut[4]; // bit 7 of the lanes of Directe, register by register
+    __mmask64 Haut[4];                      // bit 7 of the lanes of Directe, register by register
     std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
     // The value's partner in the exchange table and Inverse there, where
     // the exchange leaves the value (see Associer); a record prepared anew
@@ -283,7 +283,7 @@ inline bool ToutesDistinctes(const Quatre& cellules, const Quatre& positions)
     alignas(64) std::uint8_t octets[256];
     Ranger(cellules, octets);
     grille.DefinirCases(octets, sizeof octets);
-    grille.Verifier(); // raises, with the lists of the literal check
+    grille.Verifier();                              // raises, with the lists of the literal check
     throw Exception("La grille n'est plus valide"); // not reached: the index alone was wrong
 }
 
@@ -381,7 +381,8 @@ public:
     // between lanes, and the choice under the mask is one ternary-logic
     // operation, so the position reaches the lookup's index through three
     // operations instead of the word's eight and its move to a vector.
-    static void CellulesBloc(const Etat& etat, const codage::TFormeBloc& forme, unsigned position, std::uint8_t* sortie)
+    static void CellulesBloc(const Etat& etat, const codage::TFormeBloc& forme, unsigned position,
+                             std::uint8_t* sortie)
     {
         const __m512i p = _mm512_set1_epi8(static_cast<char>(position));
         const __m512i decalages = _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(forme.Decalages)));
@@ -425,7 +426,8 @@ public:
         // as it was, so that both moves wait for one operation only.
         for (int j = 0; j < 4; ++j) {
             const __mmask64 ouV = _mm512_cmpeq_epi8_mask(g.R[j], v);
-            g.R[j] = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(g.R[j], LireMasque(UnBit.Masques[versQ][j]), v), ouV, wPartout);
+            g.R[j] = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(g.R[j], LireMasque(UnBit.Masques[versQ][j]), v), ouV,
+                                          wPartout);
         }
         etat.Cases = g;
         if constexpr (Securise) {
@@ -663,8 +665,8 @@ private:
 
     const TablesRecord& TablesDe(std::uint8_t valeur) { return TablesDuRecord(tables_, liste_, valeur); }
 
-    GrilleTableaux* lu_;     // the grid and index before the pending step
-    GrilleTableaux* ecrit_;  // the same after it, once Appliquer has run
+    GrilleTableaux* lu_;    // the grid and index before the pending step
+    GrilleTableaux* ecrit_; // the same after it, once Appliquer has run
     TKRVGrille& grille_;
     TablesDuFil* tables_;
     const TPermutation* liste_;

@@ -24,7 +24,8 @@
 inline std::uint32_t PositionsBloc(const codage::TFormeBloc& forme, unsigned position)
 {
     const std::uint32_t p = position * 0x01010101u;
-    const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu)) ^ ((p ^ forme.Decalages) & 0x80808080u);
+    const std::uint32_t somme = ((p & 0x7F7F7F7Fu) + (forme.Decalages & 0x7F7F7F7Fu))
+                                ^ ((p ^ forme.Decalages) & 0x80808080u);
     return (p & ~forme.Masques) | (somme & forme.Masques);
 }
 
@@ -63,7 +64,8 @@ inline void ChiffrerMorceau(Grille& grille, const std::uint8_t* clairs, std::siz
                 const unsigned position = grille.Position(etat, octet);
                 positionTrouvee = true;
                 const codage::TBlocTire bloc = blocs[i];
-                grille.CellulesBloc(etat, codage::TableBlocs.Formes[bloc & ((1u << codage::BitsLigne) - 1)], position, fin.sortie);
+                grille.CellulesBloc(etat, codage::TableBlocs.Formes[bloc & ((1u << codage::BitsLigne) - 1)], position,
+                                    fin.sortie);
                 grille.Evoluer(etat, octet, position);
                 fin.sortie += bloc >> codage::BitsLigne;
             }

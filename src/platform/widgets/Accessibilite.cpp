@@ -14,14 +14,20 @@ namespace {
 // (the status bar first) is found under a frame.
 class InterfaceFenetre : public QAccessibleWidget {
 public:
-    explicit InterfaceFenetre(QWidget* fenetre) : QAccessibleWidget(fenetre, QAccessible::Window) {}
+    explicit InterfaceFenetre(QWidget* fenetre)
+        : QAccessibleWidget(fenetre, QAccessible::Window)
+    {
+    }
 };
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // The announcer as a notification named after the text it announces.
 class InterfaceAnnonce : public QAccessibleWidget {
 public:
-    explicit InterfaceAnnonce(Annonceur* annonceur) : QAccessibleWidget(annonceur, QAccessible::Notification) {}
+    explicit InterfaceAnnonce(Annonceur* annonceur)
+        : QAccessibleWidget(annonceur, QAccessible::Notification)
+    {
+    }
 
     QString text(QAccessible::Text quoi) const override
     {

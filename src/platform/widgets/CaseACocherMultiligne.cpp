@@ -26,7 +26,8 @@ QRect CaseACocherMultiligne::RectIndicateur() const
 
 QRect CaseACocherMultiligne::RectTexte() const
 {
-    const int gauche = RectIndicateur().right() + 1 + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    const int gauche = RectIndicateur().right() + 1
+                       + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
     return {gauche, 0, width() - gauche, height()};
 }
 

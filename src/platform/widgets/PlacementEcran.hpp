@@ -14,7 +14,7 @@ namespace noxkrv {
 
 // The window manager's frame is known only once a window is shown: reckon
 // with a classic one, 4-pixel borders and a 30-pixel caption.
-inline constexpr QSize cadreClassique{8, 34};
+inline constexpr QSize cadreClassique {8, 34};
 
 // The outer top-left corner for a window of outer size `cadre` wanted at
 // `souhaitee`, within the screen's free area `disponible` (all in the same

@@ -34,8 +34,8 @@ struct BoiteVue {
     bool Modale = false;
     QString Titre;
     QString Texte;
-    QRect Cadre;  // the box with its frame, as shown
-    QRect Ecran;  // the free area of the screen it was shown on
+    QRect Cadre; // the box with its frame, as shown
+    QRect Ecran; // the free area of the screen it was shown on
 };
 
 // Runs `action` (a click that may end in an error box) and closes the modal
