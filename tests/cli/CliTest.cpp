@@ -326,8 +326,11 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
     std::filesystem::copy_file(travail / "DEBUT.KGL", travail / "casse.KGL");
     EcrireFichier(travail / "casse.KEC", Octets(256));
     EcrireFichier(travail / "casse.KPR", Octets(10));
+    // Sixty-four bytes, not one: a single byte may be one that the block
+    // holding it does not decode from, and the file would then still decrypt.
     Octets abime = LireFichier(travail / "photo.KRV");
-    abime[30000] ^= 0x5A;
+    for (std::size_t i = 30000; i < 30064; ++i)
+        abime[i] ^= 0x5A;
     EcrireFichier(travail / "abime.KRV", abime);
     std::filesystem::create_directory(travail / "vide");
     EcrireFichier(travail / "court.txt", {'a', 'b', 'c'});
