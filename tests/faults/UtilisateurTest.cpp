@@ -1001,22 +1001,35 @@ TEST_P(ApparitionTest, AColleaguesFileAppearingDuringTheRunStopsItBeforeAnything
     ASSERT_EQ(::mkfifo(flux.c_str(), 0666), 0);
     ::chmod(flux.c_str(), 0666);
     const auto avant = Photographier(scene.P);
-    std::thread colleague([&] {
+    // The colleague is a process, not a thread: the run is started in a
+    // forked child, and a fork while another thread holds an allocator's
+    // lock (under AddressSanitizer, whose allocator has no fork handlers)
+    // leaves the child waiting for ever.
+    const pid_t colleague = ::fork();
+    ASSERT_GE(colleague, 0);
+    if (colleague == 0) {
         // More than the pipe and the run's first read hold: once this is
         // written the run has opened every file it writes.
-        std::vector<std::uint8_t> octets(2u << 20, 'c');
-        const int d = ::open(flux.c_str(), O_WRONLY);
-        ASSERT_GE(d, 0);
-        ASSERT_EQ(::write(d, octets.data(), 1536u << 10), 1536 << 10);
-        EcrireFichier(scene.P + "DEBUT.KEC", {'c', 'o', 'l'});
-        Donner(scene.P + "DEBUT.KEC", test::Collegue, test::GroupeCollegue, 0644);
-        ASSERT_EQ(::write(d, octets.data(), 512u << 10), 512 << 10);
-        ::close(d);
-    });
+        int code = 1;
+        try {
+            std::vector<std::uint8_t> octets(2u << 20, 'c');
+            const int d = ::open(flux.c_str(), O_WRONLY);
+            if (d >= 0 && ::write(d, octets.data(), 1536u << 10) == 1536 << 10) {
+                EcrireFichier(scene.P + "DEBUT.KEC", {'c', 'o', 'l'});
+                Donner(scene.P + "DEBUT.KEC", test::Collegue, test::GroupeCollegue, 0644);
+                if (::write(d, octets.data(), 512u << 10) == 512 << 10)
+                    code = 0;
+            }
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
     DemandeExecution d = Demande(flux, scene.P + "one.KRV");
     d.DossierCles = scene.P;
     const Issue issue = LancerAvecNotes(GetParam(), Sens::Chiffrer, d, scene);
-    colleague.join();
+    int etat = 0;
+    ASSERT_EQ(::waitpid(colleague, &etat, 0), colleague);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "the colleague's writes";
     EXPECT_EQ(issue.Message, Creer + scene.P
                                  + "DEBUT.KEC\". Un autre fichier est apparu sous ce nom pendant l'exécution : il n'a "
                                    "pas été remplacé. Rien n'a été mis en place.");
