@@ -431,7 +431,8 @@ private slots:
     void annoncesProgressionEtAnnulation()
     {
         Dossier dossier;
-        QVERIFY(Ecrire(dossier / "long.bin", Octets(16 * 1024 * 1024)));
+        // Long enough for several progress ticks on the vector kernel too.
+        QVERIFY(Ecrire(dossier / "long.bin", Octets(64 * 1024 * 1024)));
         UKRVChiffre::TForm1 f;
         f.JvFilenameEdit1->SetFileName(dossier / "long.bin");
         const int intervalle = 100; // the progress is looked at every 100 ms
