@@ -20,6 +20,7 @@ namespace {
 
 using test::EcrireFichier;
 using test::Existe;
+using test::FichiersSous;
 using test::LireFichier;
 using Octets = std::vector<std::uint8_t>;
 
@@ -298,16 +299,6 @@ TEST_F(CliTest, ALongRunShowsItsProgressOnTheTerminalThenClearsIt)
         << terminal;
 }
 
-// All files under a folder with their bytes.
-std::map<std::string, Octets> Instantane(const std::string& dossier)
-{
-    std::map<std::string, Octets> fichiers;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
-        if (e.is_regular_file())
-            fichiers[e.path().string()] = LireFichier(e.path().string());
-    return fichiers;
-}
-
 TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
 {
     // photo.KRV's start set kept as a backup, DEBUT another run's set, a
@@ -367,7 +358,7 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
          "Impossible d'ouvrir le fichier \"" + (travail / "absent.KRV")
              + "\". Le fichier ou le dossier est introuvable.\n"},
     };
-    const auto avant = Instantane(travail.Chemin());
+    const auto avant = FichiersSous(travail.Chemin());
     for (const Cas& c : cas) {
         const Resultat r = Lancer(c.Arguments);
         EXPECT_EQ(r.code, c.Code) << c.Arguments.back();
@@ -380,7 +371,7 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.sortie.find("DEBUT.~1~.KGL\n"), std::string::npos) << r.sortie;
     EXPECT_NE(r.erreur.find("la réponse n'est pas sûre"), std::string::npos) << r.erreur;
-    EXPECT_EQ(Instantane(travail.Chemin()), avant) << "trouver writes nothing";
+    EXPECT_EQ(FichiersSous(travail.Chemin()), avant) << "trouver writes nothing";
 }
 
 TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)

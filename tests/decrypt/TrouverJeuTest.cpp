@@ -23,18 +23,9 @@ namespace noxkrv {
 namespace {
 
 using test::EcrireFichier;
+using test::FichiersSous;
 using test::LireFichier;
 using Octets = std::vector<std::uint8_t>;
-
-// Every file under a folder with its bytes: what a search must leave as it was.
-std::map<std::string, Octets> Instantane(const std::string& dossier)
-{
-    std::map<std::string, Octets> fichiers;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
-        if (e.is_regular_file())
-            fichiers[e.path().string()] = LireFichier(e.path().string());
-    return fichiers;
-}
 
 void CopierJeu(const std::string& de, const std::string& vers)
 {
@@ -75,7 +66,7 @@ TEST_F(TrouverJeuTest, NamesTheOneSetThatDecryptsAmongBackupsAndWrongSets)
     CopierJeu(d / "DEBUT", d / "casse");
     EcrireFichier(d / "casse.KEC", Octets(10));                  // a set that does not load
     EcrireFichier(d / "seul.KGL", LireFichier(d / "DEBUT.KGL")); // no .KEC, .KPR: no set
-    const auto avant = Instantane(d.Chemin());
+    const auto avant = FichiersSous(d.Chemin());
 
     const JeuxDuChiffre jeux = TrouverJeux(chiffre);
 
@@ -90,7 +81,7 @@ TEST_F(TrouverJeuTest, NamesTheOneSetThatDecryptsAmongBackupsAndWrongSets)
     ASSERT_EQ(jeux.Ecartes.size(), 1u);
     EXPECT_EQ(jeux.Ecartes[0].Grille, d / "casse.KGL");
     EXPECT_NE(jeux.Ecartes[0].Erreur.find("incomplet"), std::string::npos) << jeux.Ecartes[0].Erreur;
-    EXPECT_EQ(Instantane(d.Chemin()), avant) << "a search writes nothing";
+    EXPECT_EQ(FichiersSous(d.Chemin()), avant) << "a search writes nothing";
 }
 
 struct CasTaille {

@@ -46,6 +46,15 @@ bool Existe(const std::string& nom)
     return std::filesystem::exists(std::filesystem::symlink_status(nom, ignore));
 }
 
+std::map<std::string, std::vector<std::uint8_t>> FichiersSous(const std::string& dossier)
+{
+    std::map<std::string, std::vector<std::uint8_t>> fichiers;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dossier))
+        if (e.is_regular_file())
+            fichiers[e.path().string()] = LireFichier(e.path().string());
+    return fichiers;
+}
+
 } // namespace noxkrv::test
 
 #include "random/KRVTools.hpp"

@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ private:
 std::vector<std::uint8_t> LireFichier(const std::string& nom);
 void EcrireFichier(const std::string& nom, const std::vector<std::uint8_t>& octets);
 bool Existe(const std::string& nom);
+// Every file under a folder with its bytes: what a run that writes nothing
+// must leave as it was.
+std::map<std::string, std::vector<std::uint8_t>> FichiersSous(const std::string& dossier);
 
 } // namespace noxkrv::test
 
