@@ -58,8 +58,8 @@ test-sanitize: deps
 
 # The core, noxkrv and the tests without windows, cross-built for 64-bit Arm
 # and run under qemu-user, then files sent both ways between this machine's
-# noxkrv and the Arm one (scripts/test-arm64.sh). Not run by CI: about
-# 7 minutes on 2 cores once built, 4.5 of them the tests under the emulator.
+# noxkrv and the Arm one (scripts/test-arm64.sh). Not run by CI: under
+# 2 minutes on 2 cores once built, some 25 to build.
 ARM64_BUILD ?= build-arm64
 test-arm64: deps configure
 	BUILD=$(BUILD) ARM64_BUILD=$(ARM64_BUILD) JOBS=$(JOBS) bash scripts/test-arm64.sh

@@ -11,12 +11,17 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-# The C library, its loader and the C++ runtime of the cross compiler lie
-# under this root; qemu looks there first for every file the program opens
-# by an absolute name (the loader, the shared libraries), then in /.
+# The cross compiler's own C library and C++ runtime lie under this root:
+# the build links against them.
 set(NOXKRV_RACINE_ARM64 /usr/aarch64-linux-gnu)
+# The programs run on the arm64 loader and libraries installed through
+# multiarch (libc6:arm64, libstdc++6:arm64), where an arm64 machine has
+# them. "-L /" turns off qemu's path prefix: with "-L <root>" every absolute
+# name the program opens is looked up under <root> first, so a program that
+# walks a path from "/" by descriptors (as the key folder's check does)
+# would land in the cross root instead of the real file system.
 find_program(NOXKRV_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NOXKRV_QEMU_AARCH64} -L ${NOXKRV_RACINE_ARM64})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NOXKRV_QEMU_AARCH64} -L /)
 
 # Headers and libraries of the target only; programs of the build machine.
 set(CMAKE_FIND_ROOT_PATH ${NOXKRV_RACINE_ARM64} /usr)

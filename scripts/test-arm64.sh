@@ -13,19 +13,45 @@ ARM64_BUILD=${ARM64_BUILD:-build-arm64}
 JOBS=${JOBS:-$(nproc)}
 debut=$(date +%s)
 
-# The packages: the cross compiler and its C library, the emulator, and
-# GoogleTest for arm64 (its headers are shared with the native package).
-paquets=(g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64)
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+# The packages: the cross compiler and its C library, GoogleTest for arm64
+# (its headers are shared with the native package), and the arm64 loader
+# and runtime the programs run on under the emulator.
+paquets=(g++-aarch64-linux-gnu libgtest-dev:arm64 libgmock-dev:arm64
+         libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
 done
 if [ ${#manquants[@]} -gt 0 ]; then
   echo "Installation des paquets manquants : ${manquants[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo[@]}" dpkg --add-architecture arm64
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi
+
+# The emulator, version 8 at least. qemu-user 7.2 (Debian 12) aborts
+# ("cpu == current_cpu") when a process forked from one with a second
+# thread alive starts a thread itself, which a third of the fault tests do
+# (the drawing thread of the encoder lives on between runs). Debian 12
+# takes a newer one from its backports, through apt and its signed index.
+qemu_version=$(dpkg-query -W -f='${Status} ${Version}' qemu-user 2>/dev/null | sed -n 's/^install ok installed //p')
+if [ -z "$qemu_version" ] || dpkg --compare-versions "$qemu_version" lt 1:8; then
+  . /etc/os-release
+  "${sudo[@]}" apt-get update -qq
+  origine=()
+  if dpkg --compare-versions "$(apt-cache policy qemu-user | sed -n 's/^ *Candidate: //p')" lt 1:8; then
+    if ! grep -rqs "${VERSION_CODENAME}-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      echo "Ajout de ${VERSION_CODENAME}-backports aux sources d'apt, pour qemu-user 8 ou plus"
+      printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$VERSION_CODENAME" | "${sudo[@]}" tee "/etc/apt/sources.list.d/${VERSION_CODENAME}-backports.sources" > /dev/null
+      "${sudo[@]}" apt-get update -qq
+    fi
+    origine=(-t "${VERSION_CODENAME}-backports")
+  fi
+  echo "Installation de qemu-user 8 ou plus"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${origine[@]}" qemu-user
 fi
 
 # This machine's noxkrv, for the round trips.
@@ -35,39 +61,14 @@ cmake -S . -B "$ARM64_BUILD" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gn
   -DCMAKE_BUILD_TYPE=Release -DNOXKRV_WIDGETS=OFF -DNOXKRV_BENCH=OFF ${CMAKE_FLAGS:-}
 cmake --build "$ARM64_BUILD" -j "$JOBS"
 file "$ARM64_BUILD/noxkrv" | grep -q 'ARM aarch64' || { echo "$ARM64_BUILD/noxkrv n'est pas un programme arm64" >&2; exit 1; }
-# The tests, each under the emulator. qemu-user 7.2 (Debian 12) cannot run
-# one thing they do: a process forked while its parent had a second thread
-# alive aborts the emulator ("cpu == current_cpu") as soon as it starts a
-# thread itself. The tests that fail that way are rerun alone, and only
-# those whose output shows that abort are set aside, named; any other
-# failure fails the target.
+# The tests, each under the emulator; any failure fails the target.
 if ! (cd "$ARM64_BUILD" && ctest -j "$JOBS" --output-on-failure > ctest-arm64.log 2>&1); then
-  mapfile -t echecs < "$ARM64_BUILD/Testing/Temporary/LastTestsFailed.log"
-  emulateur=() vrais=()
-  for echec in "${echecs[@]}"; do
-    numero=${echec%%:*}
-    if sortie=$(cd "$ARM64_BUILD" && ctest -I "$numero,$numero" --output-on-failure 2>&1); then
-      vrais+=("${echec#*:} (passed when rerun alone)")
-    elif grep -q 'assertion failed: (cpu == current_cpu)' <<<"$sortie"; then
-      emulateur+=("${echec#*:}")
-    else
-      vrais+=("${echec#*:}")
-      echo "$sortie"
-    fi
-  done
-  grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log"
-  if [ ${#emulateur[@]} -gt 0 ]; then
-    echo "Non exécutables sous qemu-user (thread dans un processus fils d'un processus à plusieurs threads) :"
-    printf '  %s\n' "${emulateur[@]}"
-  fi
-  if [ ${#vrais[@]} -gt 0 ]; then
-    echo "Échecs sur arm64 :" >&2
-    printf '  %s\n' "${vrais[@]}" >&2
-    exit 1
-  fi
-else
-  grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log"
+  grep -E '\*\*\*Failed|\*\*\*Timeout|Exception:' "$ARM64_BUILD/ctest-arm64.log" >&2 || true
+  grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log" >&2
+  echo "Échecs sur arm64 : voir $ARM64_BUILD/ctest-arm64.log" >&2
+  exit 1
 fi
+grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log"
 
 # The round trips, in a scratch folder: a megabyte of random bytes and a
 # text, each way, normal and secure mode.
