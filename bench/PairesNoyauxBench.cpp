@@ -37,7 +37,7 @@ using Horloge = std::chrono::steady_clock;
 
 // As the engines cut their streams: a chunk of plain bytes, or of cipher.
 constexpr std::size_t TailleMorceau = 256 * 1024;
-constexpr std::size_t TailleFenetre = 4;
+constexpr std::size_t TaillePlage = 4;
 
 struct Cote {
     TNoyau Noyau;
@@ -161,7 +161,7 @@ void PairesDechiffrement(benchmark::State& etat)
     MesurerEnPaires(etat, [](Donnees quoi) {
         std::vector<std::uint8_t> chiffre = LireFichier(LAtelier().Chiffre(quoi));
         const std::size_t taille = chiffre.size();
-        chiffre.resize(taille + TailleFenetre, 0); // the zeros behind the last block
+        chiffre.resize(taille + TaillePlage, 0); // the zeros behind the last block
         return [chiffre = std::move(chiffre), taille, clairs = std::vector<std::uint8_t>(TailleMorceau)](
                    TKRVGrille(&grilles)[2], const Fonctions2& fonctions, double(&temps)[2]) mutable {
             std::size_t debuts[2] = {0, 0};

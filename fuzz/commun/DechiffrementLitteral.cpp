@@ -25,23 +25,23 @@ std::string Comparer(const IssueDechiffrement& attendue, const IssueDechiffremen
 IssueDechiffrement DechiffrerLitteralement(TKRVDechiffre& moteur, std::span<const std::uint8_t> chiffre)
 {
     IssueDechiffrement issue;
-    TBlocChiffre fenetre(4, 0);
+    TBlocChiffre plage(4, 0);
     std::size_t k = 0, l = 0, lus = 0;
     try {
         for (;;) {
             if (k == 0)
-                std::fill(fenetre.begin(), fenetre.end(), 0);
+                std::fill(plage.begin(), plage.end(), 0);
             else {
-                std::memmove(fenetre.data(), fenetre.data() + l, k);
-                std::fill(fenetre.begin() + static_cast<std::ptrdiff_t>(k), fenetre.end(), 0);
+                std::memmove(plage.data(), plage.data() + l, k);
+                std::fill(plage.begin() + static_cast<std::ptrdiff_t>(k), plage.end(), 0);
             }
             const std::size_t n = std::min(4 - k, chiffre.size() - lus);
-            std::copy_n(chiffre.data() + lus, n, fenetre.data() + k);
+            std::copy_n(chiffre.data() + lus, n, plage.data() + k);
             lus += n;
             const std::size_t t = k + n;
             if (t > 0) {
                 std::uint8_t longueur = 0;
-                const std::uint8_t clair = moteur.DechiffrerBloc(fenetre, longueur);
+                const std::uint8_t clair = moteur.DechiffrerBloc(plage, longueur);
                 EXIGER(longueur >= 2 && longueur <= 4);
                 if (longueur > t)
                     throw Exception(MessageTronque);

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "grid/Geometrie.hpp"
-#include "noyau/TablesFenetre.hpp"
+#include "noyau/TablesPlage.hpp"
 
 namespace noxkrv {
 namespace {
 
 // Large reads: the result does not depend on how the stream is cut.
 constexpr std::size_t TailleMorceau = 256 * 1024;
-constexpr std::size_t TailleFenetre = 4;
+constexpr std::size_t TaillePlage = 4;
 
 const char* const MessageLongueur = "Longueur de la chaine à déchiffrer incorrecte";
 
@@ -21,15 +21,15 @@ const char* const MessageLongueur = "Longueur de la chaine à déchiffrer incorr
 TKRVDechiffre::TKRVDechiffre() = default;
 TKRVDechiffre::~TKRVDechiffre() = default;
 
-// The literal decoder of one window: the recognisers tried one after the
+// The literal decoder of one range: the recognisers tried one after the
 // other. DechiffrerBloc keeps it as the reference that the kernels' loops
 // (noyau/generique/Lecture.hpp) must match.
-std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur)
+std::uint8_t TKRVDechiffre::DechiffrerPlage(const std::uint8_t* plage, std::uint8_t& longueur)
 {
     // Coordonnees of each byte, split at once into its row and column.
     TCoordonnees co;
-    for (std::size_t i = 0; i < TailleFenetre; ++i) {
-        const std::uint16_t p = Position(fenetre[i]);
+    for (std::size_t i = 0; i < TaillePlage; ++i) {
+        const std::uint16_t p = Position(plage[i]);
         co.Lignes[i] = static_cast<std::uint8_t>(geometrie::LigneDe(p));
         co.Colonnes[i] = static_cast<std::uint8_t>(geometrie::ColonneDe(p));
     }
@@ -49,13 +49,13 @@ std::uint8_t TKRVDechiffre::DechiffrerFenetre(const std::uint8_t* fenetre, std::
     return clair;
 }
 
-std::uint8_t TKRVDechiffre::DechiffrerBloc(const TBlocChiffre& fenetre, std::uint8_t& longueur)
+std::uint8_t TKRVDechiffre::DechiffrerBloc(const TBlocChiffre& plage, std::uint8_t& longueur)
 {
-    if (fenetre.size() > TailleFenetre)
+    if (plage.size() > TaillePlage)
         throw Exception(MessageLongueur);
-    std::uint8_t octets[TailleFenetre] = {};
-    std::copy(fenetre.begin(), fenetre.end(), octets);
-    return DechiffrerFenetre(octets, longueur);
+    std::uint8_t octets[TaillePlage] = {};
+    std::copy(plage.begin(), plage.end(), octets);
+    return DechiffrerPlage(octets, longueur);
 }
 
 void TKRVDechiffre::DechiffrerFichier(const std::string& source, const std::string& destination)
@@ -69,10 +69,10 @@ void TKRVDechiffre::DechiffrerFichier(const Extremites& fichiers)
                [this](FichierLecture& source, FichierEcriture& destination) { DechiffrerFlux(source, destination); });
 }
 
-// The window of the stream is the next four bytes not yet decoded, zeros
-// past the end of the stream: exactly what the four-byte window of a
+// The range of the stream is the next four bytes not yet decoded, zeros
+// past the end of the stream: exactly what the four-byte range of a
 // one-read-per-block decoder holds at each pass. A chunk keeps four zero
-// bytes after its end so that the window can always be read in place.
+// bytes after its end so that the range can always be read in place.
 void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, FichierEcriture& destination)
 {
     DechiffrerFlux(source, [&destination](const std::uint8_t* clairs, std::size_t taille) {
@@ -86,7 +86,7 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, const SortieClairs& s
     // Both left unfilled: the kernels read only the bytes read from the
     // source, and the zeros put behind the last of them; only the plain
     // bytes decoded are handed on.
-    const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau + TailleFenetre);
+    const auto morceau = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau + TaillePlage);
     const auto clairs = std::make_unique_for_overwrite<std::uint8_t[]>(TailleMorceau); // a block gives one plain byte
     std::size_t debut = 0;                                                             // first byte not yet decoded
     std::size_t fin = 0;                                                               // end of the bytes read
@@ -114,7 +114,7 @@ void TKRVDechiffre::DechiffrerFlux(FichierLecture& source, const SortieClairs& s
             if (lus == demandes)
                 continue;
             // The end of the stream: the last blocks, with zeros behind them.
-            std::fill_n(morceau.get() + fin, TailleFenetre, std::uint8_t {0});
+            std::fill_n(morceau.get() + fin, TaillePlage, std::uint8_t {0});
             noyau.Dechiffrer(*this, morceau.get(), debut, fin, true, clairs.get(), decodes);
             rendre();
             return;

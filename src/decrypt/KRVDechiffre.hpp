@@ -1,7 +1,7 @@
 #pragma once
 // The block decoder. The cipher stream carries no kind marker and no length,
-// so a window of four bytes slides over it: the geometry of the cells that
-// the window's bytes occupy tells the kind of the block at its front, the
+// so a range of four bytes slides over it: the geometry of the cells that
+// the range's bytes occupy tells the kind of the block at its front, the
 // row and column that the block points at give the plain byte, and the grid
 // takes the same step as the encoder took for that byte.
 #include <cstddef>
@@ -41,10 +41,10 @@ public:
     using SortieClairs = std::function<void(const std::uint8_t* clairs, std::size_t taille)>;
     void DechiffrerFlux(FichierLecture& source, const SortieClairs& sortie);
 
-    // Recognises the block at the front of a window of at most four bytes
+    // Recognises the block at the front of a range of at most four bytes
     // (zeros beyond its length) by the recognisers of grid/Geometrie.hpp,
     // steps the grid and returns the plain byte.
-    std::uint8_t DechiffrerBloc(const TBlocChiffre& fenetre, std::uint8_t& longueur);
+    std::uint8_t DechiffrerBloc(const TBlocChiffre& plage, std::uint8_t& longueur);
 
     // Told once per chunk of input read; may be empty.
     Progression SurProgression;
@@ -55,7 +55,7 @@ public:
 
 private:
     // DechiffrerBloc from its step 3 on, over exactly four bytes.
-    std::uint8_t DechiffrerFenetre(const std::uint8_t* fenetre, std::uint8_t& longueur);
+    std::uint8_t DechiffrerPlage(const std::uint8_t* plage, std::uint8_t& longueur);
 };
 
 } // namespace noxkrv

@@ -1,5 +1,5 @@
 #pragma once
-// Where the cells of a block lie in the grid, and how a window's cells are
+// Where the cells of a block lie in the grid, and how a range's cells are
 // recognised as a block: the rules that the builders of the encoder, the
 // recognisers of the decoder and the tables of the kernels (noyau/) all read
 // from here, so that each of them follows the same geometry.
@@ -12,7 +12,7 @@
 
 namespace noxkrv {
 
-// The rows and columns of the four window bytes, as Coordonnees gives them.
+// The rows and columns of the four range bytes, as Coordonnees gives them.
 struct TCoordonnees {
     std::uint8_t Lignes[4];
     std::uint8_t Colonnes[4];

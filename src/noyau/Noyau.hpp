@@ -13,7 +13,7 @@
 //     portable/, avx512/     each kernel: its view of the grid, and the
 //                            Debut.hpp/Fin.hpp pair that opens and closes its
 //                            namespace (and target region)
-//     TablesBlocs, TablesFenetre, TirageBlocs, TirageParallele
+//     TablesBlocs, TablesPlage, TirageBlocs, TirageParallele
 //                            the loops' tables and the encoder's draws,
 //                            compiled once for any processor
 //

@@ -167,11 +167,11 @@ Issue DechiffrerLitteralement(TKRVDechiffre& moteur, const Octets& chiffre)
     Issue issue;
     issue.Erreur = MessageDe([&] {
         for (std::size_t debut = 0; debut < chiffre.size();) {
-            TBlocChiffre fenetre(4, 0);
+            TBlocChiffre plage(4, 0);
             for (std::size_t i = 0; i < 4 && debut + i < chiffre.size(); ++i)
-                fenetre[i] = chiffre[debut + i];
+                plage[i] = chiffre[debut + i];
             std::uint8_t longueur = 0;
-            const std::uint8_t octet = moteur.DechiffrerBloc(fenetre, longueur);
+            const std::uint8_t octet = moteur.DechiffrerBloc(plage, longueur);
             if (longueur > chiffre.size() - debut)
                 throw Exception("Le fichier chiffré est tronqué : son dernier bloc est incomplet");
             issue.Sortie.push_back(octet);

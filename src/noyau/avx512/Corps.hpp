@@ -515,7 +515,7 @@ struct GrilleTableaux {
 };
 
 // The decoder's view, one step behind. The chain that bounds
-// the decoder runs from a plain byte to the positions of the next window's
+// the decoder runs from a plain byte to the positions of the next range's
 // four values and on to the next plain byte; stepping the whole grid and
 // index before those lookups put the vector step on that chain. Here the
 // full grid and index in memory lag one step, and the last step stays

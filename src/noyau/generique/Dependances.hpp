@@ -9,7 +9,7 @@
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"
 #include "noyau/TablesBlocs.hpp"
-#include "noyau/TablesFenetre.hpp"
+#include "noyau/TablesPlage.hpp"
 #include "noyau/TirageBlocs.hpp"
 #include "noyau/TirageParallele.hpp"
 #include "platform/Exception.hpp"

@@ -2,7 +2,7 @@
 // kernel's namespace (see avx512/Debut.hpp): the five recognisers of
 // grid/Geometrie.hpp, tried in their order, with one branch only (two-byte
 // block or not). Each recogniser's answer is worked out from the small tables
-// of TablesFenetre.hpp; the first that accepts is then picked by its index.
+// of TablesPlage.hpp; the first that accepts is then picked by its index.
 //
 // A grid view `Grille` gives Positions4(valeurs, positions), the positions
 // of four values, Cellule(position) and Evoluer(valeur, position), called
@@ -18,11 +18,11 @@ inline unsigned Cle(unsigned a, unsigned b)
 }
 
 // The position that EstSuite, EstDoubleCroix or EstDoubleEncadre gives, the
-// first of them that accepts, for a window whose first two cells are neither
+// first of them that accepts, for a range whose first two cells are neither
 // a Croix nor an Encadre; 256 when none accepts. No branch: each
 // recogniser's answer is a bit that says whether it accepts and the
 // position it gives.
-inline unsigned TroisDerniers(const lecture::TTablesFenetre& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
+inline unsigned TroisDerniers(const lecture::TTablesPlage& t, unsigned p0, unsigned p1, unsigned p2, unsigned p3,
                               unsigned f01, std::uint8_t& longueur)
 {
     const unsigned f12 = t.Paires[Cle(p1, p2)];
@@ -62,18 +62,18 @@ inline unsigned TroisDerniers(const lecture::TTablesFenetre& t, unsigned p0, uns
     return static_cast<unsigned>(positions >> (16 * premier)) & 0xFFFFu;
 }
 
-// Recognises the block at the front of four window bytes, steps the grid
+// Recognises the block at the front of four range bytes, steps the grid
 // with its plain byte and returns it; `longueur` gets the block's length.
 // The four bytes are looked up first, as the literal decoder does (on an
 // invalid grid a lookup may fail). One branch, on whether the first two
 // cells make a Croix or an Encadre: the two-byte blocks, two in five, need
 // nothing more, and the others are worked out without a branch.
 template <class Grille>
-inline std::uint8_t DecoderFenetre(Grille& grille, const lecture::TTablesFenetre& t, const std::uint8_t* fenetre,
-                                   std::uint8_t& longueur)
+inline std::uint8_t DecoderPlage(Grille& grille, const lecture::TTablesPlage& t, const std::uint8_t* plage,
+                                 std::uint8_t& longueur)
 {
     unsigned positions[4];
-    grille.Positions4(fenetre, positions);
+    grille.Positions4(plage, positions);
     const unsigned p0 = positions[0], p1 = positions[1], p2 = positions[2], p3 = positions[3];
     const unsigned k01 = Cle(p0, p1);
     const unsigned f01 = t.Paires[k01];
@@ -102,40 +102,40 @@ template <class Grille>
 inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin,
                               bool dernier, std::uint8_t* clairs, std::size_t& decodes)
 {
-    const lecture::TTablesFenetre& t = lecture::TablesFenetre();
+    const lecture::TTablesPlage& t = lecture::TablesPlage();
     // Where the loop stands, as two pointers handed back as counts on every
     // way out. Pointers, not counts: with counts and their bases the loop
-    // had more values to hold than there are registers, and the window's
+    // had more values to hold than there are registers, and the range's
     // start, on the chain from one block to the next, went through memory.
     struct Curseurs {
         std::size_t& Debut;
         std::size_t& Decodes;
         const std::uint8_t* const octets;
         std::uint8_t* const clairs;
-        const std::uint8_t* fenetre;
+        const std::uint8_t* plage;
         std::uint8_t* sortie;
         ~Curseurs()
         {
-            Debut = static_cast<std::size_t>(fenetre - octets);
+            Debut = static_cast<std::size_t>(plage - octets);
             Decodes = static_cast<std::size_t>(sortie - clairs);
         }
     } c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
     const std::uint8_t* const bout = octets + fin;
     if (!dernier) {
         // Four bytes or more ahead: every block lies within them.
-        while (bout - c.fenetre >= 4) {
+        while (bout - c.plage >= 4) {
             std::uint8_t longueur = 0;
-            *c.sortie++ = DecoderFenetre(grille, t, c.fenetre, longueur);
-            c.fenetre += longueur;
+            *c.sortie++ = DecoderPlage(grille, t, c.plage, longueur);
+            c.plage += longueur;
         }
         return;
     }
-    while (c.fenetre < bout) {
+    while (c.plage < bout) {
         std::uint8_t longueur = 0;
-        const std::uint8_t clair = DecoderFenetre(grille, t, c.fenetre, longueur);
-        if (longueur > bout - c.fenetre)
+        const std::uint8_t clair = DecoderPlage(grille, t, c.plage, longueur);
+        if (longueur > bout - c.plage)
             lecture::ErreurTronque();
         *c.sortie++ = clair;
-        c.fenetre += longueur;
+        c.plage += longueur;
     }
 }

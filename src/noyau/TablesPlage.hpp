@@ -1,5 +1,5 @@
 #pragma once
-// The tables of the block decoder: what each pair of window cells says and
+// The tables of the block decoder: what each pair of range cells says and
 // the spreads of four lines, made once from the recognisers themselves
 // (grid/Geometrie.hpp), for every kernel's loop (generique/Lecture.hpp); and
 // the decoder's two errors, raised out of line.
@@ -7,10 +7,10 @@
 
 namespace noxkrv::lecture {
 
-// What a pair of window bytes a, b says, by the key
+// What a pair of range bytes a, b says, by the key
 // ((rb - ra) mod 16) * 16 + ((cb - ca) mod 16): the recognisers look at two
 // cells only through these differences, except for the spreads of
-// DoubleEncadre (see TTablesFenetre::Etalements).
+// DoubleEncadre (see TTablesPlage::Etalements).
 enum : std::uint8_t {
     Croix = 1,      // rows differ and columns differ
     Encadre = 2,    // one line at distance 2
@@ -22,7 +22,7 @@ enum : std::uint8_t {
     PasLigneCroise = 128,  // place four bits up (see EstDoubleCroix)
 };
 
-struct TTablesFenetre {
+struct TTablesPlage {
     std::uint8_t Paires[256];
     // For a Croix or an Encadre pair: the plain's cell from the first cell,
     // as a lane of the encoder does it (position + Decalage under Masque).
@@ -33,7 +33,7 @@ struct TTablesFenetre {
 };
 
 // Made on the first call, from TKRVDechiffre's own recognisers.
-const TTablesFenetre& TablesFenetre();
+const TTablesPlage& TablesPlage();
 
 [[noreturn]] void ErreurPhase();
 [[noreturn]] void ErreurTronque();

@@ -1,4 +1,4 @@
-#include "noyau/TablesFenetre.hpp"
+#include "noyau/TablesPlage.hpp"
 
 #include <memory>
 
@@ -19,9 +19,9 @@ TCoordonnees Paire(unsigned cle)
     return co;
 }
 
-std::unique_ptr<TTablesFenetre> Construire()
+std::unique_ptr<TTablesPlage> Construire()
 {
-    auto t = std::make_unique<TTablesFenetre>();
+    auto t = std::make_unique<TTablesPlage>();
     for (unsigned cle = 0; cle < 256; ++cle) {
         const std::uint8_t dl = static_cast<std::uint8_t>(cle >> 4);
         const std::uint8_t dc = static_cast<std::uint8_t>(cle & 15u);
@@ -63,9 +63,9 @@ std::unique_ptr<TTablesFenetre> Construire()
 
 } // namespace
 
-const TTablesFenetre& TablesFenetre()
+const TTablesPlage& TablesPlage()
 {
-    static const std::unique_ptr<TTablesFenetre> tables = Construire();
+    static const std::unique_ptr<TTablesPlage> tables = Construire();
     return *tables;
 }
 
