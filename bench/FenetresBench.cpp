@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "decrypt/UKRVDechiffre.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
-#include "encrypt/UKRVChiffre.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "window/UKRVDechiffre.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "window/UKRVChiffre.hpp"
 
 namespace noxkrv {
 namespace {

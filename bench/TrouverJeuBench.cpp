@@ -11,7 +11,7 @@
 
 #include "Atelier.hpp"
 #include "decrypt/KRVDechiffre.hpp"
-#include "decrypt/TrouverJeu.hpp"
+#include "run/TrouverJeu.hpp"
 
 namespace noxkrv {
 namespace {

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "decrypt/UKRVDechiffre.hpp"
-#include "encrypt/UKRVChiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
+#include "window/UKRVChiffre.hpp"
 
 namespace {
 

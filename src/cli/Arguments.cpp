@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 
 namespace noxkrv::cli {
 namespace {

@@ -10,9 +10,9 @@
 #include "cli/AffichageProgression.hpp"
 #include "cli/Aide.hpp"
 #include "cli/Arguments.hpp"
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "decrypt/TrouverJeu.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "run/TrouverJeu.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "platform/Exception.hpp"
 
 using namespace noxkrv;

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "decrypt/KRVDechiffre.hpp"
-#include "decrypt/TrouverJeu.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/TrouverJeu.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "platform/Exception.hpp"
 #include "support/DossierTemporaire.hpp"
 

@@ -18,9 +18,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "decrypt/KRVDechiffre.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "platform/Exception.hpp"

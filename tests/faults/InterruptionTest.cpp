@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"

@@ -20,8 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"

@@ -7,8 +7,8 @@
 #include <QThreadPool>
 
 #include "decrypt/KRVDechiffre.hpp"
-#include "decrypt/UKRVDechiffre.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "window/UKRVDechiffre.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "support/OutilsFenetres.hpp"
 
 using namespace noxkrv;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "platform/Exception.hpp"
 #include "support/DossierTemporaire.hpp"
 

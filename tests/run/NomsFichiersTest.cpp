@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "platform/NomsFichiers.hpp"
 
 namespace noxkrv {

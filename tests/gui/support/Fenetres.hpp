@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "decrypt/UKRVDechiffre.hpp"
-#include "encrypt/UKRVChiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
+#include "window/UKRVChiffre.hpp"
 #include "support/OutilsFenetres.hpp"
 
 namespace noxkrv::test {

@@ -1,4 +1,4 @@
-#include "decrypt/TrouverJeu.hpp"
+#include "run/TrouverJeu.hpp"
 
 #include <cerrno>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "encrypt/UKRVChiffre.hpp"
+#include "window/UKRVChiffre.hpp"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 
 namespace noxkrv::UKRVChiffre {
 

@@ -1,5 +1,5 @@
 // The decryption program: its one window, until the user closes it.
-#include "decrypt/UKRVDechiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
 #include "window/Programme.hpp"
 
 int main(int argc, char* argv[])

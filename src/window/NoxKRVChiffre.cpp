@@ -1,5 +1,5 @@
 // The encryption program: its one window, until the user closes it.
-#include "encrypt/UKRVChiffre.hpp"
+#include "window/UKRVChiffre.hpp"
 #include "window/Programme.hpp"
 
 int main(int argc, char* argv[])

@@ -1,11 +1,11 @@
-#include "decrypt/UKRVDechiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
-#include "decrypt/ExecutionDechiffrement.hpp"
-#include "decrypt/PropositionJeu.hpp"
+#include "run/ExecutionDechiffrement.hpp"
+#include "window/PropositionJeu.hpp"
 
 namespace noxkrv::UKRVDechiffre {
 

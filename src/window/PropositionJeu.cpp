@@ -1,11 +1,11 @@
-#include "decrypt/PropositionJeu.hpp"
+#include "window/PropositionJeu.hpp"
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
-#include "decrypt/TrouverJeu.hpp"
+#include "run/TrouverJeu.hpp"
 #include "platform/Exception.hpp"
 #include "platform/widgets/BoiteNomFichier.hpp"
 

@@ -1,4 +1,4 @@
-#include "decrypt/ExecutionDechiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 
 #include "decrypt/KRVDechiffre.hpp"
 #include "platform/Horloge.hpp"

@@ -1,4 +1,4 @@
-#include "encrypt/ExecutionChiffrement.hpp"
+#include "run/ExecutionChiffrement.hpp"
 
 #include "encrypt/KRVChiffre.hpp"
 #include "platform/Horloge.hpp"
