@@ -140,7 +140,7 @@ TEST_F(DechiffreTest, CutStreamFailsWithoutWritingTheLastBlocksByte)
     EXPECT_FALSE(test::Existe(dossier / "un"));
 }
 
-TEST_F(DechiffreTest, DamagedWindowIsAPhaseErrorAndStepsNothing)
+TEST_F(DechiffreTest, DamagedRangeIsAPhaseErrorAndStepsNothing)
 {
     Fabrique f(13);
     f.Bloc(0x20, {{0, 5}, {2, 0}});
@@ -151,7 +151,7 @@ TEST_F(DechiffreTest, DamagedWindowIsAPhaseErrorAndStepsNothing)
     EXPECT_EQ(Decoder(*moteur, f.flux, clairs),
               "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue");
     EXPECT_EQ(clairs, Octets {0x20});
-    EXPECT_TRUE(MemeJeu(*moteur, *f.grille)) << "the failing window takes no step";
+    EXPECT_TRUE(MemeJeu(*moteur, *f.grille)) << "the failing range takes no step";
 }
 
 TEST_F(DechiffreTest, BlockErrorsAreThePlainExceptionType)
@@ -219,7 +219,7 @@ TEST(WrongSetTest, WritesWrongBytesThenEndsInThePhaseError)
     DossierTemporaire dossier;
     Octets clair(4000, 'a');
     EcrireFichier(dossier / "clair", clair);
-    test::SemerGenerateur(21); // a pair of sets where the first wrong windows still pass for blocks
+    test::SemerGenerateur(21); // a pair of sets where the first wrong ranges still pass for blocks
     TKRVChiffre chiffre;
     chiffre.ChiffrerFichier(dossier / "clair", dossier / "clair.KRV");
 
