@@ -20,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
-.PHONY: all deps configure build test test-lecteur-ecran test-sanitize test-arm64 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema format format-check clean
+.PHONY: all deps configure build test test-lecteur-ecran test-sanitize test-arm64 test-sans-avx512 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema format format-check clean
 
 all: build
 
@@ -63,6 +63,14 @@ test-sanitize: deps
 ARM64_BUILD ?= build-arm64
 test-arm64: deps configure
 	BUILD=$(BUILD) ARM64_BUILD=$(ARM64_BUILD) JOBS=$(JOBS) bash scripts/test-arm64.sh
+
+# The core, noxkrv and the tests without windows, every program run on
+# qemu's x86-64 processor without AVX-512 (scripts/test-sans-avx512.sh):
+# the native vector kernel's tests say why they skip, its code runs on
+# emulated instructions. Not run by CI.
+SANS_AVX512_BUILD ?= build-sans-avx512
+test-sans-avx512: deps
+	BUILD=$(SANS_AVX512_BUILD) JOBS=$(JOBS) bash scripts/test-sans-avx512.sh
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
