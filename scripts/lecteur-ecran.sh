@@ -239,8 +239,10 @@ statut_tab() { touche Tab; entendre "$1" "Tab : $2"; }
 dossier=$tmp/fichiers
 mkdir -p "$dossier"
 head -c 3000 /dev/urandom >"$dossier/note.bin"
-# Long enough to be cancelled after Orca has spoken its start.
-head -c 128M /dev/urandom >"$dossier/grand.bin"
+# Long enough to be cancelled after Orca has spoken its start, on any
+# kernel: a minute at the vector kernel's speed. Sparse: it takes no disk
+# and is read as fast as the run asks.
+truncate -s 4G "$dossier/grand.bin"
 
 echo "Chiffrement, une exécution annulée :"
 lancer "$chiffre" grand.bin NoxKRV-Chiffrement-
@@ -295,10 +297,15 @@ lancer "$dechiffre" note.KRV NoxKRV-Dechiffrement-
 # read below.
 entendre "Fichier à déchiffrer text" "le focus à l'ouverture"
 statut_tab "Fichier déchiffré text" "fichier déchiffré"
-# The button waits for a grid set: Tab passes over it.
-statut_tab "Grille \\(obligatoire\\) text" "grille, vide"
+# The set that decrypts the file is in its folder: the window has found it
+# and proposed it in the grid box, so the button is active and Tab stops
+# on it.
+statut_tab "Déchiffrer push button" "bouton, actif avec le jeu proposé"
+statut_tab "Grille \\(obligatoire\\) text" "grille, le jeu proposé"
+entendre "DEBUT\\.KG" "le nom proposé"
 entendre "Fichier \\.KGL du jeu de grilles dont le chiffrement est parti ; « Déchiffrer » attend qu'il nomme un fichier existant\\. Alt\\+Bas pour parcourir" \
   "description de la grille"
+# The proposal is selected: what the user types replaces it.
 calme
 marquer
 xdotool type --delay 150 DEBUT.KGL
