@@ -8,8 +8,9 @@
 //   noxkrv_bench --benchmark_filter=Paires --benchmark_counters_tabular=true
 // temps_A_sur_B is A's time over B's: for "avx512/portable" how many times
 // faster the vector kernel runs, for "securise/normal" what secure mode
-// costs on the vector kernel, for "portable/depart" how many times faster
-// the portable kernel runs than its frozen copy (NoyauDepart.cpp).
+// costs on the vector kernel ("securise/normal portable" on the portable
+// one), for "portable/depart" how many times faster the portable kernel
+// runs than its frozen copy (NoyauDepart.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +55,7 @@ constexpr Comparaison Comparaisons[] = {
     {"avx512/portable", {TNoyau::Portable, false}, {TNoyau::Avx512, false}},
     {"securise/normal", {TNoyau::Avx512, true}, {TNoyau::Avx512, false}},
     {"portable/depart", {TNoyau::Portable, false, &noyau_depart::Fonctions}, {TNoyau::Portable, false}},
+    {"securise/normal portable", {TNoyau::Portable, true}, {TNoyau::Portable, false}},
 };
 
 std::vector<std::uint8_t> LireFichier(const std::string& nom)
@@ -183,13 +185,13 @@ void PairesDechiffrement(benchmark::State& etat)
 }
 
 BENCHMARK(PairesChiffrement)
-    ->ArgsProduct({{0, 1, 2}, {Aleatoires, Texte}})
+    ->ArgsProduct({{0, 1, 2, 3}, {Aleatoires, Texte}})
     ->ArgNames({"paire", "texte"})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PairesDechiffrement)
-    ->ArgsProduct({{0, 1, 2}, {Aleatoires, Texte}})
+    ->ArgsProduct({{0, 1, 2, 3}, {Aleatoires, Texte}})
     ->ArgNames({"paire", "texte"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
