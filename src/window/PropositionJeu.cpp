@@ -71,6 +71,7 @@ void PropositionJeu::Recueillir()
     if (reponse.Grille.empty() || !grille_->text().isEmpty())
         return;
     grille_->SetFileName(reponse.Grille);
+    emit Propose();
 }
 
 } // namespace noxkrv

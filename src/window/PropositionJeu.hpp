@@ -34,6 +34,10 @@ public:
     // Searches for the set of the file that the input box names now.
     void Chercher();
 
+signals:
+    // The grid box has just been given the set found.
+    void Propose();
+
 private:
     struct Reponse {
         unsigned Generation = 0;

@@ -45,6 +45,11 @@ TForm1::TForm1()
     // An empty grid box gets the set that decrypts the input, once found.
     auto* proposition = new PropositionJeu(JvFilenameEdit1, JvFilenameEdit3, CheckBox1, this);
     Relier(JvFilenameEdit1, &BoiteNomFichier::Change, [proposition] { proposition->Chercher(); });
+    // Said aloud: a box filled behind the user's back, and a button that
+    // becomes active, are otherwise found only by going there.
+    Relier(proposition, &PropositionJeu::Propose, [this] {
+        Annoncer(QStringLiteral("Jeu de grilles proposé : %1.").arg(QFileInfo(JvFilenameEdit3->text()).fileName()));
+    });
     FormCreate();
 }
 
