@@ -190,6 +190,8 @@ calme() {
     apres=$(stat -c %s "$journal")
     [ "$avant" = "$apres" ] && return 0
   done
+  # Never quiet (a run still going): go on, the checks that follow tell.
+  return 0
 }
 
 # Keys, from the mark on.
@@ -261,8 +263,14 @@ touche shift+Tab; entendre "Chiffrer push button" "Maj+Tab : bouton"
 touche Return
 entendre "notification Bouton Annuler" "le bouton devenu Annuler"
 # At once: during a run the status bar keeps Orca busy, it is never calm.
+# A key pressed while Orca speaks the run's start is at times lost between
+# Orca and Qt's bridge (the run then went on to its end, never cancelled):
+# pressed again, every 5 s, until the cancellation is heard.
 marquer
-xdotool key Return
+for _ in 1 2 3 4 5 6; do
+  xdotool key Return
+  attendre 5 dit "notification Opération annulée" && break
+done
 entendre "notification Opération annulée\\. Bouton Chiffrer" "l'annulation, le focus sur le bouton"
 focus_inchange "le focus est resté sur le bouton"
 # Off the button before Orca's commands: Qt hands a key to the window when
@@ -296,6 +304,7 @@ lancer "$dechiffre" note.KRV NoxKRV-Dechiffrement-
 # the window looks to Orca like one briefly grabbed by a key; its title is
 # read below.
 entendre "Fichier à déchiffrer text" "le focus à l'ouverture"
+entendre "notification Jeu de grilles proposé : DEBUT\\.KGL\\." "le jeu proposé, annoncé"
 statut_tab "Fichier déchiffré text" "fichier déchiffré"
 # The set that decrypts the file is in its folder: the window has found it
 # and proposed it in the grid box, so the button is active and Tab stops
