@@ -13,8 +13,6 @@ ARM64_BUILD=${ARM64_BUILD:-build-arm64}
 JOBS=${JOBS:-$(nproc)}
 debut=$(date +%s)
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-
 # The packages: the cross compiler and its C library, GoogleTest for arm64
 # (its headers are shared with the native package), and the arm64 loader
 # and runtime the programs run on under the emulator.
@@ -26,6 +24,7 @@ for p in "${paquets[@]}"; do
 done
 if [ ${#manquants[@]} -gt 0 ]; then
   echo "Installation des paquets manquants : ${manquants[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo[@]}" dpkg --add-architecture arm64
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
@@ -41,13 +40,7 @@ cmake -S . -B "$ARM64_BUILD" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gn
 cmake --build "$ARM64_BUILD" -j "$JOBS"
 file "$ARM64_BUILD/noxkrv" | grep -q 'ARM aarch64' || { echo "$ARM64_BUILD/noxkrv n'est pas un programme arm64" >&2; exit 1; }
 # The tests, each under the emulator; any failure fails the target.
-if ! (cd "$ARM64_BUILD" && ctest -j "$JOBS" --output-on-failure > ctest-arm64.log 2>&1); then
-  grep -E '\*\*\*Failed|\*\*\*Timeout|Exception:' "$ARM64_BUILD/ctest-arm64.log" >&2 || true
-  grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log" >&2
-  echo "Échecs sur arm64 : voir $ARM64_BUILD/ctest-arm64.log" >&2
-  exit 1
-fi
-grep -E '^[0-9]+% tests passed' "$ARM64_BUILD/ctest-arm64.log"
+bash scripts/ctest-emule.sh "$ARM64_BUILD" ctest-arm64.log "Échecs sur arm64" "$JOBS"
 
 # The round trips, in a scratch folder: a megabyte of random bytes and a
 # text, each way, normal and secure mode.

@@ -25,13 +25,7 @@ if NOXKRV_NOYAU=avx512 "$BUILD/emulation/noxkrv" chiffrer /dev/null -o "$BUILD/r
 fi
 grep -q "Le noyau avx512 est demandé" "$BUILD/refus.txt"
 
-if ! (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure > ctest-sans-avx512.log 2>&1); then
-  grep -E '\*\*\*Failed|\*\*\*Timeout|Exception:' "$BUILD/ctest-sans-avx512.log" >&2 || true
-  grep -E '^[0-9]+% tests passed' "$BUILD/ctest-sans-avx512.log" >&2
-  echo "Échecs sans AVX-512 : voir $BUILD/ctest-sans-avx512.log" >&2
-  exit 1
-fi
-grep -E '^[0-9]+% tests passed' "$BUILD/ctest-sans-avx512.log"
+bash scripts/ctest-emule.sh "$BUILD" ctest-sans-avx512.log "Échecs sans AVX-512" "$JOBS"
 echo "Sautés, chacun avec sa raison : $(grep -c '\*\*\*Skipped' "$BUILD/ctest-sans-avx512.log") tests ;" \
   "noyau vectoriel sur instructions émulées : $(grep -cE 'avx512emule.* Passed' "$BUILD/ctest-sans-avx512.log") tests réussis"
 echo "test-sans-avx512 : réussi en $(( $(date +%s) - debut )) s"
