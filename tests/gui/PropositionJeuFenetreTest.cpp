@@ -8,9 +8,9 @@
 
 #include "decrypt/KRVDechiffre.hpp"
 #include "platform/widgets/Accessibilite.hpp"
-#include "window/UKRVDechiffre.hpp"
 #include "run/ExecutionChiffrement.hpp"
 #include "support/OutilsFenetres.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 using namespace noxkrv;
 using namespace noxkrv::test;
@@ -86,7 +86,7 @@ private slots:
         if (!voulu.isEmpty() && grille.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(f.JvFilenameEdit3->text(), voulu, 30000);
             QVERIFY(f.Button1->isEnabled());
-            QCOMPARE(f.findChild<Annonceur*>()->Texte(), "Jeu de grilles proposé : " + attendu + ".");
+            QCOMPARE(f.Annonce()->Texte(), "Jeu de grilles proposé : " + attendu + ".");
             QCOMPARE(f.JvFilenameEdit1->text(), chemin + entree + ensuite); // typing was never held up
             return;
         }
@@ -94,7 +94,7 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(100);
         QCOMPARE(f.JvFilenameEdit3->text(), voulu);
-        QCOMPARE(f.findChild<Annonceur*>()->Texte(), QString()); // nothing proposed, nothing said
+        QCOMPARE(f.Annonce()->Texte(), QString()); // nothing proposed, nothing said
     }
 };
 
