@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "run/ExecutionDechiffrement.hpp"
-#include "window/UKRVDechiffre.hpp"
 #include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "window/UKRVChiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 namespace noxkrv {
 namespace {

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "window/UKRVDechiffre.hpp"
 #include "window/UKRVChiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 namespace {
 

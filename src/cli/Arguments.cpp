@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "run/ExecutionDechiffrement.hpp"
 #include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 
 namespace noxkrv::cli {
 namespace {

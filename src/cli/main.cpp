@@ -10,10 +10,10 @@
 #include "cli/AffichageProgression.hpp"
 #include "cli/Aide.hpp"
 #include "cli/Arguments.hpp"
+#include "platform/Exception.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "run/TrouverJeu.hpp"
-#include "run/ExecutionChiffrement.hpp"
-#include "platform/Exception.hpp"
 
 using namespace noxkrv;
 

@@ -1,6 +1,6 @@
 // The encryption program: its one window, until the user closes it.
-#include "window/UKRVChiffre.hpp"
 #include "window/Programme.hpp"
+#include "window/UKRVChiffre.hpp"
 
 int main(int argc, char* argv[])
 {

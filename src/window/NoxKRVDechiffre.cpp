@@ -1,6 +1,6 @@
 // The decryption program: its one window, until the user closes it.
-#include "window/UKRVDechiffre.hpp"
 #include "window/Programme.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 int main(int argc, char* argv[])
 {

@@ -5,9 +5,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
-#include "run/TrouverJeu.hpp"
 #include "platform/Exception.hpp"
 #include "platform/widgets/BoiteNomFichier.hpp"
+#include "run/TrouverJeu.hpp"
 
 namespace noxkrv {
 

@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "decrypt/KRVDechiffre.hpp"
-#include "run/TrouverJeu.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "platform/Exception.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/TrouverJeu.hpp"
 #include "support/DossierTemporaire.hpp"
 
 namespace noxkrv {

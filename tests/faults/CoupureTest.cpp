@@ -18,14 +18,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "run/ExecutionDechiffrement.hpp"
 #include "decrypt/KRVDechiffre.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "platform/Exception.hpp"
 #include "platform/FichierEcriture.hpp"
 #include "random/KRVTools.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
 

@@ -12,12 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run/ExecutionDechiffrement.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "grid/KRVGrille.hpp"
 #include "random/KRVTools.hpp"
+#include "run/ExecutionChiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
 

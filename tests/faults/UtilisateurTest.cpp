@@ -20,13 +20,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "run/ExecutionDechiffrement.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "random/KRVTools.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
 #include "support/Utilisateur.hpp"

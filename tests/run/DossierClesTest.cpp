@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "run/ExecutionDechiffrement.hpp"
 #include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 
 namespace noxkrv {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "run/ExecutionDechiffrement.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "platform/Exception.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
 
 namespace noxkrv {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run/ExecutionDechiffrement.hpp"
-#include "run/ExecutionChiffrement.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "run/ExecutionChiffrement.hpp"
+#include "run/ExecutionDechiffrement.hpp"
 
 namespace noxkrv {
 namespace {

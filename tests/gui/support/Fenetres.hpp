@@ -6,9 +6,9 @@
 #include <QTest>
 #include <memory>
 
-#include "window/UKRVDechiffre.hpp"
-#include "window/UKRVChiffre.hpp"
 #include "support/OutilsFenetres.hpp"
+#include "window/UKRVChiffre.hpp"
+#include "window/UKRVDechiffre.hpp"
 
 namespace noxkrv::test {
 
