@@ -141,10 +141,15 @@ void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t
     // or a short file prepares every record for a few bytes of work.
     std::uint8_t pa = static_cast<std::uint8_t>(a.Debut);
     std::uint8_t pb = static_cast<std::uint8_t>(b.Debut);
+    // Past Longueur, the padding swaps each cell of the first walk's
+    // continuation with itself: a different cell for each, so that no
+    // padding swap waits for another. On one shared cell, each would read
+    // it just after the one before (of this step or the last) wrote it, and
+    // its index stores would wait for that read.
     for (unsigned k = 0; k < PairesFixes; ++k) {
         const bool dansLeRecord = k < record.Longueur;
-        p.Paires[k][0] = dansLeRecord ? pa : 0;
-        p.Paires[k][1] = dansLeRecord ? pb : 0;
+        p.Paires[k][0] = pa;
+        p.Paires[k][1] = dansLeRecord ? pb : pa;
         pa = static_cast<std::uint8_t>(pa + p.PasA);
         pb = static_cast<std::uint8_t>(pb + p.PasB);
     }

@@ -82,12 +82,7 @@ public:
             Verifier();
     }
 
-    // The swaps of the record, worked out once as pairs of positions, run by
-    // groups of four: the swaps past Longueur, up to the end of its last
-    // group, swap cell 0 with itself, which changes nothing. A loop of at
-    // most four turns costs the processor one missed prediction where one
-    // of Longueur turns (or of Longueur / 2) would miss more, and the
-    // padding costs fewer instructions than a fixed 16 swaps.
+    // The swaps of the value's schedule record (see Permuter(const Parcours&)).
     void Permuter(std::uint8_t valeur) { Permuter(ParcoursDe(valeur)); }
 
     // Whether every value sits in exactly one cell, as the value-to-position
@@ -168,7 +163,7 @@ private:
     // impossible.
     struct Parcours {
         std::uint64_t Cle = ~std::uint64_t {0}; // no record has this key
-        // Paires[k]: the positions of swap k, (0, 0) past Longueur.
+        // Paires[k]: the positions of swap k; past Longueur, a cell and itself.
         std::uint8_t Paires[PairesFixes][2] = {};
         std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
         std::uint8_t Groupes = 0; // of four swaps: Longueur / 4 rounded up
@@ -186,10 +181,11 @@ private:
 
     // The swaps of the record, worked out once as pairs of positions, run by
     // groups of four: the swaps past Longueur, up to the end of its last
-    // group, swap cell 0 with itself, which changes nothing. A loop of at
-    // most four turns costs the processor one missed prediction where one
-    // of Longueur turns (or of Longueur / 2) would miss more, and the
-    // padding costs fewer instructions than a fixed 16 swaps.
+    // group, swap a cell with itself, which changes nothing (see Preparer
+    // for which cells). A loop of at most four turns costs the processor one
+    // missed prediction where one of Longueur turns (or of Longueur / 2)
+    // would miss more, and the padding costs fewer instructions than a fixed
+    // 16 swaps.
     void Permuter(const Parcours& p)
     {
         if (p.Longueur <= PairesFixes) [[likely]] {
