@@ -1,13 +1,13 @@
 #include "run/Inventaire.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
 
+#include "noyau/Noyau.hpp"
 #include "platform/Exception.hpp"
 #include "run/JeuxDuDossier.hpp"
 
@@ -77,38 +77,45 @@ bool Inventaire::Complet() const
 
 Inventaire DresserInventaire(const std::string& dossier, bool securise)
 {
+    // An unknown kernel asked for is the inventory's error, not every file's.
+    ResoudreNoyau(TNoyau::Automatique);
     const std::string prefixe = Prefixe(dossier);
     const std::vector<std::string> chiffres = ChiffresDuDossier(prefixe);
     const std::vector<std::string> grilles = JeuxDuDossier(prefixe);
     const NomsDesJeux noms(grilles);
 
     Inventaire inventaire;
-    std::set<std::string> servent; // names of the sets that some cipher file needs
+    // How many cipher files each set was tried on and failed at once: a set
+    // opens none of them only when every one of them refused it. A set left
+    // out (it did not load, as it may not for another user or while a run
+    // replaces it), a set that decodes a damaged file's start, a set that
+    // came after the listing: none of them reaches the count.
+    std::map<std::string, std::size_t> refuses;
     std::set<std::string> ecartes;
     for (const std::string& chiffre : chiffres) {
         ChiffreInventorie ligne {chiffre, {}, {}};
         try {
             ligne.Jeux = TrouverJeux(chiffre, {prefixe}, securise);
-        } catch (const std::exception& erreur) {
+        } catch (const Exception& erreur) {
             // Gone since the listing, unreadable, no longer an ordinary file.
             ligne.Erreur = erreur.what();
             inventaire.Chiffres.push_back(std::move(ligne));
             continue;
         }
         ligne.Jeux.Ouvrent = TousLesNoms(noms, ligne.Jeux.Ouvrent);
-        servent.insert(ligne.Jeux.Ouvrent.begin(), ligne.Jeux.Ouvrent.end());
-        for (const EssaiJeu& abime : ligne.Jeux.Abimes)
-            for (const std::string& nom : noms.Tous(abime.Grille))
-                servent.insert(nom);
+        std::vector<std::string> refusent;
+        for (const EssaiJeu& refuse : ligne.Jeux.Refuses)
+            refusent.push_back(refuse.Grille);
+        for (const std::string& nom : TousLesNoms(noms, refusent))
+            ++refuses[nom];
         for (const EssaiJeu& ecarte : ligne.Jeux.Ecartes)
             if (ecartes.insert(ecarte.Grille).second)
                 inventaire.Ecartes.push_back(ecarte);
         inventaire.Chiffres.push_back(std::move(ligne));
     }
-    if (inventaire.Complet())
-        for (const std::string& grille : grilles)
-            if (!servent.contains(grille))
-                inventaire.SansChiffre.push_back(grille);
+    for (const std::string& grille : grilles)
+        if (refuses[grille] == chiffres.size())
+            inventaire.SansChiffre.push_back(grille);
     return inventaire;
 }
 

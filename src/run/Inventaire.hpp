@@ -24,11 +24,12 @@ struct ChiffreInventorie {
 
 struct Inventaire {
     std::vector<ChiffreInventorie> Chiffres; // in the order of their names
-    // The grid files of the sets that open none of the cipher files, in the
-    // order of their names, sets that do not load included. A set that
-    // decodes the start of a damaged file is that file's and is not among
-    // them. Empty when a cipher file could not be searched, since any set
-    // might be that file's key.
+    // The grid files of the sets that every cipher file was tried with and
+    // refused, in the order of their names: all of them when there is no
+    // cipher file. Not among them: a set that did not load (it was not
+    // tried), a set that decodes the start of a damaged file (that file's
+    // key), and any set when a cipher file could not be searched (it might
+    // be that file's key).
     std::vector<std::string> SansChiffre;
     std::vector<EssaiJeu> Ecartes; // sets that do not load, each once
     bool Complet() const;          // whether every cipher file was searched

@@ -374,6 +374,19 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
     EXPECT_EQ(FichiersSous(travail.Chemin()), avant) << "trouver writes nothing";
 }
 
+// Plain bytes with no pattern. A run of one byte value steps the grid round
+// a short cycle: its final set may be its start set again, which opens the
+// cipher file too.
+Octets Melange(std::size_t taille, std::uint32_t graine)
+{
+    Octets octets(taille);
+    for (std::uint8_t& o : octets) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    return octets;
+}
+
 // inventaire on a table of folders: backups, a set that does not load, a
 // damaged file with the set that decodes its start, a short and an empty
 // file with their warning, a folder with no sets, one with no cipher file,
@@ -389,7 +402,7 @@ TEST_F(CliTest, InventairePairsEachCipherFileWithItsSetsAndWritesNothing)
     // DEBUT and FIN-CHIFFRE as DEBUT.~1~ and FIN-CHIFFRE.~1~.
     fs::create_directory(travail / "sauvegardes");
     fs::copy_file(travail / "photo.jpg", travail / "sauvegardes/photo.jpg");
-    EcrireFichier(travail / "sauvegardes/notes.txt", Octets(3000, 'n'));
+    EcrireFichier(travail / "sauvegardes/notes.txt", Melange(3000, 1));
     ASSERT_EQ(Lancer({"chiffrer", "sauvegardes/photo.jpg"}).code, 0);
     ASSERT_EQ(Lancer({"chiffrer", "sauvegardes/notes.txt"}).code, 0);
     copierJeu("sauvegardes/DEBUT", "sauvegardes/casse");
@@ -420,8 +433,7 @@ TEST_F(CliTest, InventairePairsEachCipherFileWithItsSetsAndWritesNothing)
         "sauvegardes/notes.KRV\tsauvegardes/DEBUT.KGL\n"
         "sauvegardes/photo.KRV\tsauvegardes/DEBUT.~1~.KGL\n"
         "-\tsauvegardes/FIN-CHIFFRE.KGL\n"
-        "-\tsauvegardes/FIN-CHIFFRE.~1~.KGL\n"
-        "-\tsauvegardes/casse.KGL\n";
+        "-\tsauvegardes/FIN-CHIFFRE.~1~.KGL\n";
     const std::string ecarte = "Écarté : sauvegardes/casse.KGL : Le jeu de grilles est incomplet : le fichier \""
                                + (travail / "sauvegardes/casse.KPR") + "\" a 10 octets au lieu de 1792.\n";
     struct Cas {
@@ -475,7 +487,7 @@ TEST_F(CliTest, InventaireWithACipherFileThatCannotBeReadGivesNoSetAsUnusedAsAnU
 {
     namespace fs = std::filesystem;
     ASSERT_EQ(Lancer({"chiffrer", "photo.jpg"}).code, 0);
-    EcrireFichier(travail / "secret.txt", Octets(3000, 's'));
+    EcrireFichier(travail / "secret.txt", Melange(3000, 2));
     ASSERT_EQ(Lancer({"chiffrer", "secret.txt"}).code, 0);
     for (const auto& entree : fs::directory_iterator(travail.Chemin()))
         fs::permissions(entree.path(), fs::perms(0644));

@@ -26,7 +26,15 @@ protected:
     // Encrypts 3000 plain bytes into `nom`.KRV from a new set saved as `jeu`.
     void Chiffrer(const std::string& dossier, const std::string& nom, const std::string& jeu)
     {
-        EcrireFichier(dossier + nom + ".txt", Octets(3000, static_cast<std::uint8_t>(nom.size())));
+        // Bytes with no pattern: a run of one value steps the grid round a
+        // short cycle, and its final set may open the file too.
+        Octets clair(3000);
+        std::uint32_t graine = static_cast<std::uint32_t>(nom.size());
+        for (std::uint8_t& o : clair) {
+            graine = graine * 1103515245u + 12345u;
+            o = static_cast<std::uint8_t>(graine >> 16);
+        }
+        EcrireFichier(dossier + nom + ".txt", clair);
         TKRVDechiffre().Sauver(dossier, jeu);
         DemandeExecution demande;
         demande.Entree = dossier + nom + ".txt";
@@ -67,19 +75,37 @@ TEST_F(InventaireTest, EveryNameOfASetIsGivenAndTheOthersOpenNothing)
     EXPECT_EQ(FichiersSous(d.Chemin()), avant) << "an inventory writes nothing";
 }
 
-// A cipher file that cannot be read might be the file of any set: no set is
-// then given as opening nothing, and the others are still answered.
-TEST_F(InventaireTest, ACipherFileThatCannotBeReadLeavesNoSetOpeningNothing)
+// What the user cannot read was not tried. A cipher file that cannot be
+// read might be the file of any set: no set is then given as opening
+// nothing, and the other files are still answered. A set that cannot be
+// read (another user's, in a shared folder) is left out, never given as
+// opening nothing.
+TEST_F(InventaireTest, WhatCannotBeReadIsNeverGivenAsOpeningNothing)
 {
     test::Bac bac;
     Chiffrer(bac.Chemin(), "rapport", "A");
     Chiffrer(bac.Chemin(), "secret", "B");
     TKRVDechiffre().Sauver(bac.Chemin(), "C");
+    TKRVDechiffre().Sauver(bac.Chemin(), "D");
     // Sets are written for their owner only: the user must read them.
     for (const auto& entree : fs::directory_iterator(bac.Chemin()))
         if (entree.is_regular_file())
             fs::permissions(entree.path(), fs::perms(0644));
+    fs::permissions(bac / "D.KPR", fs::perms::none);
     fs::permissions(bac / "secret.KRV", fs::perms::none);
+    auto sansChiffre = [&] {
+        return test::CommeUtilisateur([&] {
+            std::string t;
+            for (const std::string& grille : DresserInventaire(bac.Chemin()).SansChiffre)
+                t.append(grille.substr(bac.Chemin().size())).append(" ");
+            return t;
+        });
+    };
+    EXPECT_EQ(sansChiffre(), "");
+    fs::permissions(bac / "secret.KRV", fs::perms(0644));
+    EXPECT_EQ(sansChiffre(), "C.KGL ");
+    fs::permissions(bac / "secret.KRV", fs::perms::none);
+
     const std::string texte = test::CommeUtilisateur([&] {
         const Inventaire inventaire = DresserInventaire(bac.Chemin());
         std::string t = inventaire.Complet() ? "complet" : "incomplet";
