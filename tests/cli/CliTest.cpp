@@ -196,6 +196,13 @@ TEST_F(CliTest, AClosedStandardOutputIsSaidSo)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
     EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+    // trouver and inventaire answer there: an answer no one reads is none.
+    for (const char* commande : {"trouver photo.jpg", "inventaire ."}) {
+        r = test::ExecuterProgramme({"/bin/sh", "-c", std::string("exec \"$0\" ") + commande + " >&-", NOXKRV_BINAIRE},
+                                    travail.Chemin());
+        EXPECT_EQ(r.code, 1) << commande;
+        EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n") << commande;
+    }
     r = test::ExecuterProgramme({"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg >&-", NOXKRV_BINAIRE},
                                 travail.Chemin());
     EXPECT_EQ(r.code, 0) << r.erreur;
