@@ -6,6 +6,7 @@ const char* const UsageCourt =
     "Usage : noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
     "        noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
     "        noxkrv trouver    FICHIER.KRV [DOSSIER...] [-s]\n"
+    "        noxkrv inventaire DOSSIER [-s]\n"
     "Aide complète : noxkrv --help\n";
 
 const char* const UsageComplet =
@@ -15,6 +16,7 @@ const char* const UsageComplet =
     "  noxkrv chiffrer   ENTREE [-o SORTIE] [-g GRILLE] [-k DOSSIER] [-s] [-p]\n"
     "  noxkrv dechiffrer ENTREE  -g GRILLE  [-o SORTIE] [-k DOSSIER] [-s] [-p]\n"
     "  noxkrv trouver    FICHIER.KRV [DOSSIER...] [-s]\n"
+    "  noxkrv inventaire DOSSIER [-s]\n"
     "\n"
     "ENTREE est le fichier à chiffrer ou à déchiffrer ; « - » lit l'entrée standard.\n"
     "\n"
@@ -26,6 +28,13 @@ const char* const UsageComplet =
     "donnée avec un avertissement. Un fichier abîmé ou coupé après son début\n"
     "n'est déchiffré en entier par aucun jeu : trouver nomme alors le jeu qui en\n"
     "déchiffre le début. -s essaie en mode sécurisé.\n"
+    "\n"
+    "inventaire fait de même pour chaque fichier chiffré (.KRV) de DOSSIER avec\n"
+    "les jeux de DOSSIER, sans rien écrire : une ligne par fichier, son nom puis\n"
+    "le .KGL de chaque jeu qui le déchiffre, séparés par des tabulations (« - »\n"
+    "quand aucun ne le déchiffre), puis une ligne « - », tabulation, .KGL par\n"
+    "jeu qui n'en déchiffre aucun. Un tel jeu peut encore ouvrir un fichier\n"
+    "rangé ailleurs : ne le supprimez qu'en le sachant. Les noms sont triés.\n"
     "\n"
     "Options :\n"
     "  -o, --sortie SORTIE  le fichier à écrire ; « - » écrit sur la sortie standard.\n"
@@ -65,8 +74,10 @@ const char* const UsageComplet =
     "vont sur la sortie standard ; les messages vont sur la sortie d'erreur.\n"
     "\n"
     "Codes de sortie :\n"
-    "  0  réussite (« Terminé en …ms ») ; pour trouver, au moins un jeu trouvé\n"
-    "  1  échec (le message de l'erreur) ; pour trouver, aucun jeu ne déchiffre\n"
+    "  0  réussite (« Terminé en …ms ») ; pour trouver, au moins un jeu trouvé ;\n"
+    "     pour inventaire, chaque fichier chiffré essayé\n"
+    "  1  échec (le message de l'erreur) ; pour trouver, aucun jeu ne déchiffre ;\n"
+    "     pour inventaire, un fichier chiffré n'a pas pu être lu\n"
     "  2  erreur d'utilisation\n"
     "\n"
     "Exemple :\n"
@@ -80,6 +91,14 @@ const char* const UsageComplet =
     "      DEBUT.~1~.KGL\n"
     "      le jeu qui déchiffre rapport.KRV : ici la copie de DEBUT gardée quand\n"
     "      un autre chiffrement l'a remplacé. Pour déchiffrer avec lui :\n"
-    "  noxkrv dechiffrer rapport.KRV -g \"$(noxkrv trouver rapport.KRV)\"\n";
+    "  noxkrv dechiffrer rapport.KRV -g \"$(noxkrv trouver rapport.KRV)\"\n"
+    "  noxkrv inventaire .\n"
+    "      ./notes.KRV     ./DEBUT.KGL\n"
+    "      ./rapport.KRV   ./DEBUT.~1~.KGL\n"
+    "      -               ./FIN-CHIFFRE.KGL\n"
+    "      -               ./FIN-CHIFFRE.~1~.KGL\n"
+    "      après « chiffrer rapport.pdf » puis « chiffrer notes.txt » : chaque\n"
+    "      fichier et son jeu de départ. Les jeux FIN-CHIFFRE n'en ouvrent aucun,\n"
+    "      mais FIN-CHIFFRE.KGL peut encore lancer la paire suivante (-g).\n";
 
 } // namespace noxkrv::cli

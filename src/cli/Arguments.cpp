@@ -36,6 +36,8 @@ std::optional<Action> Commande(const std::string& mot)
         return Action::Dechiffrer;
     if (mot == "trouver")
         return Action::Trouver;
+    if (mot == "inventaire")
+        return Action::Inventaire;
     return std::nullopt;
 }
 
@@ -49,7 +51,7 @@ struct Options {
     bool SansSauvegarde = false;
     bool Aide = false;
     bool Version = false;
-    std::string PremiereOptionDeRun; // the first of -o, -g, -k, -p given
+    std::string PremiereOptionDeRun; // the first of -o, -g, -k, -p, --ecraser given
 };
 
 // Options may come before or after ENTREE; "--" ends them. Returns the
@@ -74,6 +76,8 @@ std::string LireOptions(int argc, char** argv, Options& options)
         const bool deRun = lettre == 'o' || lettre == 'g' || lettre == 'k' || lettre == 'p';
         if (deRun && options.PremiereOptionDeRun.empty())
             options.PremiereOptionDeRun = {'-', static_cast<char>(lettre)};
+        if (lettre == OptionEcraser && options.PremiereOptionDeRun.empty())
+            options.PremiereOptionDeRun = "--ecraser";
         switch (lettre) {
         case 'o': options.Sortie = optarg; break;
         case 'g': options.Grille = optarg; break;
@@ -97,12 +101,20 @@ std::string LireOptions(int argc, char** argv, Options& options)
     return {};
 }
 
-// trouver FICHIER [DOSSIER...] [-s]: the options of a run that writes make
-// no sense for a search that writes nothing.
+// The options of a run that writes make no sense for a search that writes
+// nothing.
+std::string OptionDeRun(const Options& options, const char* commande)
+{
+    if (options.PremiereOptionDeRun.empty())
+        return {};
+    return "l'option « " + options.PremiereOptionDeRun + " » ne va pas avec " + commande + ", qui n'écrit rien";
+}
+
+// trouver FICHIER [DOSSIER...] [-s]
 Arguments ArgumentsTrouver(const Options& options)
 {
-    if (!options.PremiereOptionDeRun.empty())
-        return Erreur("l'option « " + options.PremiereOptionDeRun + " » ne va pas avec trouver, qui n'écrit rien");
+    if (std::string probleme = OptionDeRun(options, "trouver"); !probleme.empty())
+        return Erreur(probleme);
     if (options.Fichiers.empty())
         return Erreur("il manque le fichier chiffré : trouver FICHIER.KRV [DOSSIER...]");
     if (options.Fichiers[0] == Standard)
@@ -115,12 +127,30 @@ Arguments ArgumentsTrouver(const Options& options)
     return a;
 }
 
+// inventaire DOSSIER [-s]
+Arguments ArgumentsInventaire(const Options& options)
+{
+    if (std::string probleme = OptionDeRun(options, "inventaire"); !probleme.empty())
+        return Erreur(probleme);
+    if (options.Fichiers.empty() || options.Fichiers[0].empty())
+        return Erreur("il manque le dossier : inventaire DOSSIER");
+    if (options.Fichiers[0] == Standard)
+        return Erreur("inventaire lit un dossier : donnez son nom, pas « - »");
+    if (options.Fichiers.size() > 1)
+        return Erreur("un seul DOSSIER est attendu, « " + options.Fichiers[1] + " » est de trop");
+    Arguments a;
+    a.Quoi = Action::Inventaire;
+    a.Demande.Securise = options.Securise;
+    a.Dossiers = {options.Fichiers[0]};
+    return a;
+}
+
 } // namespace
 
 Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
 {
     if (argc < 2)
-        return Erreur("il manque la commande (chiffrer, dechiffrer ou trouver)");
+        return Erreur("il manque la commande (chiffrer, dechiffrer, trouver ou inventaire)");
     const std::string premier = argv[1];
     if (premier == "-h" || premier == "--help")
         return Simple(Action::Aide);
@@ -128,7 +158,7 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
         return Simple(Action::Version);
     const std::optional<Action> commande = Commande(premier);
     if (!commande)
-        return Erreur("commande inconnue : « " + premier + " » (chiffrer, dechiffrer ou trouver)");
+        return Erreur("commande inconnue : « " + premier + " » (chiffrer, dechiffrer, trouver ou inventaire)");
 
     Options options;
     if (std::string probleme = LireOptions(argc - 1, argv + 1, options); !probleme.empty())
@@ -139,6 +169,8 @@ Arguments LireArguments(int argc, char** argv, bool sortieTerminal)
         return Simple(Action::Version);
     if (*commande == Action::Trouver)
         return ArgumentsTrouver(options);
+    if (*commande == Action::Inventaire)
+        return ArgumentsInventaire(options);
     if (options.Fichiers.empty())
         return Erreur("il manque le fichier ENTREE");
     if (options.Fichiers.size() > 1)

@@ -7,14 +7,16 @@
 
 namespace noxkrv::cli {
 
-enum class Action { Chiffrer, Dechiffrer, Trouver, Aide, Version, ErreurUsage };
+enum class Action { Chiffrer, Dechiffrer, Trouver, Inventaire, Aide, Version, ErreurUsage };
 
 struct Arguments {
     Action Quoi = Action::ErreurUsage;
     DemandeExecution Demande;          // for Chiffrer and Dechiffrer; Trouver uses
-                                       // its Entree and Securise only
+                                       // its Entree and Securise only,
+                                       // Inventaire its Securise
     std::vector<std::string> Dossiers; // for Trouver: where to look, if not
-                                       // beside the cipher file
+                                       // beside the cipher file; for
+                                       // Inventaire: the one folder
     std::string Probleme;              // for ErreurUsage, in French
 };
 

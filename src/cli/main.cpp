@@ -7,6 +7,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "cli/AffichageInventaire.hpp"
 #include "cli/AffichageProgression.hpp"
 #include "cli/Aide.hpp"
 #include "cli/Arguments.hpp"
@@ -159,12 +160,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "noxkrv : %s\n%s", arguments.Probleme.c_str(), cli::UsageCourt);
         return ErreurUsage;
     default:
-        // trouver answers on standard output, as a run with -o - writes there.
-        const bool ecritSurSortie = arguments.Quoi == cli::Action::Trouver || arguments.Demande.SortieStandard;
+        // trouver and inventaire answer on standard output, as a run with
+        // -o - writes there.
+        const bool ecritSurSortie = arguments.Quoi == cli::Action::Trouver || arguments.Quoi == cli::Action::Inventaire
+                                    || arguments.Demande.SortieStandard;
         if (sortieFermee && ecritSurSortie) {
             std::fprintf(stderr, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
             return Echec;
         }
+        if (arguments.Quoi == cli::Action::Inventaire)
+            return cli::AfficherInventaire(arguments.Dossiers[0], arguments.Demande.Securise);
         return arguments.Quoi == cli::Action::Trouver ? Trouver(arguments) : Executer(arguments);
     }
 }

@@ -22,26 +22,39 @@ bool EstFichier(const std::string& nom)
     return ::stat(nom.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
-} // namespace
-
-std::vector<std::string> JeuxDuDossier(const std::string& dossier)
+// `dossier` + name of every entry with that extension that `garder` takes
+// (given the entry's name), in the order of their names.
+template <class Garder>
+std::vector<std::string> Lister(const std::string& dossier, const char* extension, Garder garder)
 {
     const std::string chemin = dossier.empty() ? std::string(".") : dossier;
     const std::unique_ptr<DIR, FermerDossier> d(::opendir(chemin.c_str()));
     if (!d)
         throw EOuvertureFichier(chemin, errno);
-    std::vector<std::string> grilles;
+    std::vector<std::string> noms;
     while (const dirent* entree = ::readdir(d.get())) {
         const std::string nom = entree->d_name;
         // The extensions are always written in upper case.
-        if (Extension(nom) != ".KGL")
-            continue;
-        const std::string jeu = dossier + SansExtension(nom);
-        if (EstFichier(jeu + ".KGL") && EstFichier(jeu + ".KEC") && EstFichier(jeu + ".KPR"))
-            grilles.push_back(dossier + nom);
+        if (Extension(nom) == extension && garder(nom))
+            noms.push_back(dossier + nom);
     }
-    std::sort(grilles.begin(), grilles.end());
-    return grilles;
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+} // namespace
+
+std::vector<std::string> JeuxDuDossier(const std::string& dossier)
+{
+    return Lister(dossier, ".KGL", [&dossier](const std::string& nom) {
+        const std::string jeu = dossier + SansExtension(nom);
+        return EstFichier(jeu + ".KGL") && EstFichier(jeu + ".KEC") && EstFichier(jeu + ".KPR");
+    });
+}
+
+std::vector<std::string> ChiffresDuDossier(const std::string& dossier)
+{
+    return Lister(dossier, ".KRV", [&dossier](const std::string& nom) { return EstFichier(dossier + nom); });
 }
 
 } // namespace noxkrv

@@ -1,7 +1,9 @@
 #pragma once
-// The grid sets that a folder holds: every ".KGL" file that has a ".KEC" and
-// a ".KPR" of the same base name beside it. Backups such as "DEBUT.~2~.KGL"
-// are sets like any other. Whether a set loads is not looked at here.
+// What a folder holds for the cipher: its grid sets, every ".KGL" file that
+// has a ".KEC" and a ".KPR" of the same base name beside it, and its cipher
+// files (".KRV"). Backups such as "DEBUT.~2~.KGL" and "rapport.~1~.KRV" are
+// sets and cipher files like any other. Whether a set loads, or a cipher
+// file decrypts, is not looked at here.
 #include <string>
 #include <vector>
 
@@ -12,5 +14,9 @@ namespace noxkrv {
 // `dossier` + name, in the order of their names. Raises EOuvertureFichier
 // when the folder cannot be read.
 std::vector<std::string> JeuxDuDossier(const std::string& dossier);
+
+// The same for the cipher files: the ordinary files (or links to one) whose
+// name ends in ".KRV". A folder or a pipe of that name is no cipher file.
+std::vector<std::string> ChiffresDuDossier(const std::string& dossier);
 
 } // namespace noxkrv

@@ -196,6 +196,13 @@ TEST_F(CliTest, AClosedStandardOutputIsSaidSo)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
     EXPECT_FALSE(Existe(travail / "DEBUT.KGL"));
+    // trouver and inventaire answer there: an answer no one reads is none.
+    for (const char* commande : {"trouver photo.jpg", "inventaire ."}) {
+        r = test::ExecuterProgramme({"/bin/sh", "-c", std::string("exec \"$0\" ") + commande + " >&-", NOXKRV_BINAIRE},
+                                    travail.Chemin());
+        EXPECT_EQ(r.code, 1) << commande;
+        EXPECT_EQ(r.erreur, "Impossible d'écrire sur la sortie standard : elle est fermée.\n") << commande;
+    }
     r = test::ExecuterProgramme({"/bin/sh", "-c", "exec \"$0\" chiffrer photo.jpg >&-", NOXKRV_BINAIRE},
                                 travail.Chemin());
     EXPECT_EQ(r.code, 0) << r.erreur;
@@ -374,6 +381,136 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
     EXPECT_EQ(FichiersSous(travail.Chemin()), avant) << "trouver writes nothing";
 }
 
+// Plain bytes with no pattern. A run of one byte value steps the grid round
+// a short cycle: its final set may be its start set again, which opens the
+// cipher file too.
+Octets Melange(std::size_t taille, std::uint32_t graine)
+{
+    Octets octets(taille);
+    for (std::uint8_t& o : octets) {
+        graine = graine * 1103515245u + 12345u;
+        o = static_cast<std::uint8_t>(graine >> 16);
+    }
+    return octets;
+}
+
+// inventaire on a table of folders: backups, a set that does not load, a
+// damaged file with the set that decodes its start, a short and an empty
+// file with their warning, a folder with no sets, one with no cipher file,
+// an empty one.
+TEST_F(CliTest, InventairePairsEachCipherFileWithItsSetsAndWritesNothing)
+{
+    namespace fs = std::filesystem;
+    auto copierJeu = [this](const std::string& de, const std::string& vers) {
+        for (const char* extension : {".KGL", ".KEC", ".KPR"})
+            fs::copy_file(travail / (de + extension), travail / (vers + extension));
+    };
+    // sauvegardes: photo, then notes, encrypted there; the second run keeps
+    // DEBUT and FIN-CHIFFRE as DEBUT.~1~ and FIN-CHIFFRE.~1~.
+    fs::create_directory(travail / "sauvegardes");
+    fs::copy_file(travail / "photo.jpg", travail / "sauvegardes/photo.jpg");
+    EcrireFichier(travail / "sauvegardes/notes.txt", Melange(3000, 1));
+    ASSERT_EQ(Lancer({"chiffrer", "sauvegardes/photo.jpg"}).code, 0);
+    ASSERT_EQ(Lancer({"chiffrer", "sauvegardes/notes.txt"}).code, 0);
+    copierJeu("sauvegardes/DEBUT", "sauvegardes/casse");
+    EcrireFichier(travail / "sauvegardes/casse.KPR", Octets(10));
+    // abime: photo.KRV damaged after its start, its set, another set.
+    fs::create_directory(travail / "abime");
+    Octets abime = LireFichier(travail / "sauvegardes/photo.KRV");
+    for (std::size_t i = 30000; i < 30064; ++i)
+        abime[i] ^= 0x5A;
+    EcrireFichier(travail / "abime/photo.KRV", abime);
+    copierJeu("sauvegardes/DEBUT.~1~", "abime/DEBUT");
+    copierJeu("sauvegardes/DEBUT", "abime/autre");
+    // court: three plain bytes and an empty file, with the one set of the
+    // folder (its final set kept elsewhere).
+    fs::create_directory(travail / "court");
+    EcrireFichier(travail / "court/court.txt", {'a', 'b', 'c'});
+    ASSERT_EQ(Lancer({"chiffrer", "court/court.txt", "-k", "cles-court"}).code, 0);
+    copierJeu("cles-court/DEBUT", "court/DEBUT");
+    EcrireFichier(travail / "court/vide.KRV", {});
+    // sansjeu, sanschiffre, vide.
+    fs::create_directory(travail / "sansjeu");
+    fs::copy_file(travail / "sauvegardes/photo.KRV", travail / "sansjeu/photo.KRV");
+    fs::create_directory(travail / "sanschiffre");
+    copierJeu("sauvegardes/DEBUT", "sanschiffre/DEBUT");
+    fs::create_directory(travail / "vide");
+
+    const std::string sauvegardes =
+        "sauvegardes/notes.KRV\tsauvegardes/DEBUT.KGL\n"
+        "sauvegardes/photo.KRV\tsauvegardes/DEBUT.~1~.KGL\n"
+        "-\tsauvegardes/FIN-CHIFFRE.KGL\n"
+        "-\tsauvegardes/FIN-CHIFFRE.~1~.KGL\n";
+    const std::string ecarte = "Écarté : sauvegardes/casse.KGL : Le jeu de grilles est incomplet : le fichier \""
+                               + (travail / "sauvegardes/casse.KPR") + "\" a 10 octets au lieu de 1792.\n";
+    struct Cas {
+        std::vector<std::string> Arguments;
+        int Code;
+        std::string Sortie, Erreur; // Erreur: its whole text, or its start when it ends in ": "
+    };
+    const Cas cas[] = {
+        {{"inventaire", "sauvegardes"}, 0, sauvegardes, ecarte},
+        {{"inventaire", "sauvegardes/", "-s"}, 0, sauvegardes, ecarte},
+        {{"inventaire", "abime"},
+         0,
+         "abime/photo.KRV\t-\n-\tabime/autre.KGL\n",
+         "« abime/photo.KRV » est abîmé ou coupé : aucun jeu de grilles ne le déchiffre en entier, mais"
+         " abime/DEBUT.KGL en déchiffre le début, puis : "},
+        {{"inventaire", "court"},
+         0,
+         "court/court.KRV\tcourt/DEBUT.KGL\ncourt/vide.KRV\tcourt/DEBUT.KGL\n",
+         "court/court.KRV : Le fichier chiffré n'a que "},
+        {{"inventaire", "sansjeu"}, 0, "sansjeu/photo.KRV\t-\n", ""},
+        {{"inventaire", "sanschiffre"}, 0, "-\tsanschiffre/DEBUT.KGL\n", ""},
+        {{"inventaire", "vide"}, 0, "", ""},
+        {{"inventaire", travail / "sansjeu"}, 0, travail / "sansjeu/photo.KRV\t-\n", ""},
+        {{"inventaire", "absent"},
+         1,
+         "",
+         "Impossible d'ouvrir le fichier \"" + (travail / "absent/")
+             + "\". Le fichier ou le dossier est introuvable.\n"},
+    };
+    const auto avant = FichiersSous(travail.Chemin());
+    for (const Cas& c : cas) {
+        const Resultat r = Lancer(c.Arguments);
+        EXPECT_EQ(r.code, c.Code) << c.Arguments[1];
+        EXPECT_EQ(r.sortie, c.Sortie) << c.Arguments[1];
+        const bool debut = c.Erreur.ends_with(": ") || c.Erreur.ends_with("que ");
+        EXPECT_EQ(debut ? r.erreur.substr(0, c.Erreur.size()) : r.erreur, c.Erreur) << c.Arguments[1];
+    }
+    // Both files of court warned of, each by its name.
+    const Resultat r = Lancer({"inventaire", "court"});
+    EXPECT_NE(r.erreur.find("\ncourt/vide.KRV : Le fichier chiffré est vide : n'importe quel jeu de grilles le "
+                            "déchiffre ; la réponse n'est pas sûre.\n"),
+              std::string::npos)
+        << r.erreur;
+    EXPECT_EQ(FichiersSous(travail.Chemin()), avant) << "inventaire writes nothing";
+}
+
+// A cipher file the user cannot read might be the file of any set: the
+// others are answered, no set is given as opening none, and the exit code
+// says the inventory is not whole.
+TEST_F(CliTest, InventaireWithACipherFileThatCannotBeReadGivesNoSetAsUnusedAsAnUnprivilegedUser)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(Lancer({"chiffrer", "photo.jpg"}).code, 0);
+    EcrireFichier(travail / "secret.txt", Melange(3000, 2));
+    ASSERT_EQ(Lancer({"chiffrer", "secret.txt"}).code, 0);
+    for (const auto& entree : fs::directory_iterator(travail.Chemin()))
+        fs::permissions(entree.path(), fs::perms(0644));
+    fs::permissions(travail.Chemin(), fs::perms(0755));
+    fs::permissions(travail / "secret.KRV", fs::perms::none);
+    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                                "--clear-groups", NOXKRV_BINAIRE, "inventaire", "."},
+                                               travail.Chemin());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.sortie, "./photo.KRV\t./DEBUT.~1~.KGL\n");
+    EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + (travail / "secret.KRV")
+                            + "\". Accès refusé.\nInventaire incomplet : un fichier chiffré n'a pas pu être essayé ; "
+                              "les jeux de grilles qui n'ouvrent aucun fichier ne sont pas donnés, car l'un d'eux "
+                              "peut être sa clé.\n");
+}
+
 TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
 {
     const std::vector<std::vector<std::string>> appels = {
@@ -390,6 +527,13 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsage)
         {"trouver", "photo.KRV", "-o", "photo.TXT"},
         {"trouver", "photo.KRV", "-g", "DEBUT.KGL"},
         {"trouver", "-"},
+        {"trouver", "photo.KRV", "--ecraser"},
+        {"inventaire"},
+        {"inventaire", ""},
+        {"inventaire", "-"},
+        {"inventaire", "a", "b"},
+        {"inventaire", ".", "-k", "cles"},
+        {"inventaire", ".", "--ecraser"},
     };
     for (const auto& appel : appels) {
         const Resultat r = Lancer(appel);
@@ -405,7 +549,8 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
     // Alone, or after a command, whatever else the line holds.
     const std::vector<std::vector<std::string>> aides = {
-        {"--help"}, {"-h"}, {"chiffrer", "--help"}, {"dechiffrer", "photo.KRV", "-h"}, {"trouver", "-h"}};
+        {"--help"},          {"-h"}, {"chiffrer", "--help"}, {"dechiffrer", "photo.KRV", "-h"}, {"trouver", "-h"},
+        {"inventaire", "-h"}};
     for (const auto& aide : aides) {
         const Resultat r = Lancer(aide);
         EXPECT_EQ(r.code, 0) << aide.back();

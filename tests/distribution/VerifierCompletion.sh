@@ -46,7 +46,7 @@ au lieu de :
 $voulu"
 }
 
-attendu 'noxkrv ' chiffrer dechiffrer trouver --help --version
+attendu 'noxkrv ' chiffrer dechiffrer trouver inventaire --help --version
 attendu 'noxkrv d' dechiffrer
 attendu 'noxkrv chiffrer ' cles DEBUT.KEC DEBUT.KGL DEBUT.KPR 'mes notes.txt' photo.jpg
 attendu 'noxkrv chiffrer m' 'mes notes.txt'
@@ -61,6 +61,16 @@ attendu 'noxkrv dechiffrer photo.KRV --s' --securise --sortie=
 attendu 'noxkrv trouver ' cles
 attendu 'noxkrv trouver photo.KRV ' cles
 attendu 'noxkrv trouver photo.KRV -' -s --securise -h --help
+# inventaire: one folder, then nothing.
+attendu 'noxkrv i' inventaire
+attendu 'noxkrv inventaire ' cles
+attendu 'noxkrv inventaire cles '
+attendu 'noxkrv inventaire cles -' -s --securise -h --help
+
+# Every command of --help's usage is offered first.
+for commande in $("$noxkrv" --help | sed -n 's/^  noxkrv \([a-z]*\) .*/\1/p'); do
+  offres 'noxkrv ' | grep -qx -- "$commande" || echec "la commande $commande n'est pas proposée"
+done
 
 # Every option of --help, short and long, is offered after a dash.
 offertes=$(offres 'noxkrv chiffrer photo.jpg -' | sed 's/=$//')
