@@ -153,7 +153,12 @@ std::string BoiteNomFichier::FileName() const
 
 void BoiteNomFichier::SetFileName(const std::string& nom)
 {
-    setText(QFile::decodeName(QByteArray::fromStdString(nom)));
+    // A line edit given its own text again still tells a screen reader that
+    // the whole text was deleted and inserted: a window proposing a name at
+    // each key typed elsewhere had its box read out at each key, unchanged.
+    const QString texte = QFile::decodeName(QByteArray::fromStdString(nom));
+    if (texte != text())
+        setText(texte);
 }
 
 void BoiteNomFichier::SetEtiquette(QLabel* etiquette)
