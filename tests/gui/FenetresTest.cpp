@@ -376,6 +376,46 @@ private slots:
         }
     }
 
+    // The file a program is started with, as the file manager opens a file
+    // of the types its desktop entry claims: a grid set's file (any of the
+    // three, extension in capitals as written) fills the grid box with its
+    // set's grid file; any other file, the input box.
+    void argument_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("entree");
+        QTest::addColumn<QString>("grille");
+        for (const char* fenetre : {"chiffrement", "dechiffrement"}) {
+            QTest::addRow("%s KGL", fenetre) << fenetre << "/cles/DEBUT.KGL"
+                                             << ""
+                                             << "/cles/DEBUT.KGL";
+            QTest::addRow("%s KEC", fenetre) << fenetre << "/cles/FIN-CHIFFRE.~2~.KEC"
+                                             << ""
+                                             << "/cles/FIN-CHIFFRE.~2~.KGL";
+            QTest::addRow("%s KPR", fenetre) << fenetre << "DEBUT.KPR"
+                                             << ""
+                                             << "DEBUT.KGL";
+            QTest::addRow("%s KRV", fenetre) << fenetre << "/d/note.KRV"
+                                             << "/d/note.KRV"
+                                             << "";
+            QTest::addRow("%s kpr", fenetre) << fenetre << "/d/diaporama.kpr"
+                                             << "/d/diaporama.kpr"
+                                             << "";
+        }
+    }
+    void argument()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, argument);
+        QFETCH(QString, entree);
+        QFETCH(QString, grille);
+        auto f = CreerFenetre(fenetre);
+        f->OuvrirArgument(argument);
+        QCOMPARE(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->text(), entree);
+        QCOMPARE(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->text(), grille);
+    }
+
     // The file list gives sizes and dates in French, whatever the system's
     // locale (C, as the tests run); a screen reader reads the same texts.
     void tailleEtDateEnFrancais()
