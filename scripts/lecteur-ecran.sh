@@ -5,7 +5,7 @@
 # ALSA device. Orca's debug log ("SPEECH OUTPUT: …") is what is checked:
 # every Tab stop spoken by name, the end of a run and a cancel spoken with
 # the focus left on the button, the status bar and the title read on
-# request.
+# request, and a fast typist not buried under stale names.
 #
 # Usage: lecteur-ecran.sh [BUILD]   (make test-lecteur-ecran)
 # Everything lives in a temporary folder (HOME and the XDG folders too);
@@ -283,10 +283,31 @@ entendre "NoxKRV-Chiffrement-'" "lire le titre"
 fermer
 rm -f "$dossier/grand.bin" "$dossier"/grand.KRV
 
-echo "Chiffrement, une exécution jusqu'au bout :"
+echo "Chiffrement, une saisie rapide puis une exécution jusqu'au bout :"
 lancer "$chiffre" note.bin NoxKRV-Chiffrement-
 entendre "Fichier à chiffrer text" "le focus à l'ouverture"
-statut_tab "Fichier chiffré text" "fichier chiffré"
+# A fast typist changes the input's extension and back, a key every 20 ms,
+# then Tab at once: six keys, and the proposed name stays note.KRV. The
+# output box sends Orca nothing meanwhile (it was rewritten at each key: a
+# deletion and an insertion of the whole name, which a slower Orca read out
+# once the focus had reached the box), and Orca says the name once, with
+# the box's focus.
+calme
+marquer
+xdotool key --clearmodifiers --delay 20 End BackSpace BackSpace BackSpace
+xdotool type --delay 20 bin
+xdotool key Tab
+entendre "Fichier chiffré text" "fichier chiffré, après une saisie rapide"
+calme
+envois=$(tail -n +$((marque + 1)) "$journal" |
+  grep -c "EVENT MANAGER: object:text-changed:[a-z]* for \[text | Fichier chiffré\]" || true)
+repetes=$(tail -n +$((marque + 1)) "$journal" | grep -c "SPEECH OUTPUT: '.*note\.KRV" || true)
+if [ "$envois" -eq 0 ] && [ "$repetes" -le 1 ]; then
+  reussites=$((reussites + 1)); echo "  ok     la sortie inchangée pendant la saisie rapide, son nom dit $repetes fois"
+else
+  echecs=$((echecs + 1))
+  echo "  ÉCHEC  la sortie pendant la saisie rapide : $envois changements de texte reçus, son nom dit $repetes fois"
+fi
 statut_tab "Chiffrer push button" "bouton"
 touche Return
 entendre "notification Terminé en [0-9]+ms\\. Bouton Chiffrer" "la fin, le focus sur le bouton"

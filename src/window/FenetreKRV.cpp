@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QStringView>
+#include <array>
 
 #include "platform/Exception.hpp"
 #include "platform/widgets/Depot.hpp"
@@ -14,6 +16,11 @@
 namespace noxkrv {
 
 namespace {
+
+// A grid set's extensions, as the programs write them: capitals only, like
+// the globs of their MIME types.
+constexpr QStringView extensionGrille = u".KGL";
+constexpr std::array<QStringView, 3> extensionsJeu {extensionGrille, u".KEC", u".KPR"};
 
 // The button as an announcement names it: its caption alone could be taken
 // for an order.
@@ -74,6 +81,17 @@ void FenetreKRV::OuvrirDansDossierProgramme(std::initializer_list<BoiteNomFichie
 void FenetreKRV::OuvrirFichier(const QString& nom)
 {
     controles_.Entree->setText(nom);
+}
+
+void FenetreKRV::OuvrirArgument(const QString& nom)
+{
+    for (const QStringView extension : extensionsJeu) {
+        if (nom.endsWith(extension)) {
+            controles_.Grille->setText(nom.chopped(extension.size()).append(extensionGrille));
+            return;
+        }
+    }
+    OuvrirFichier(nom);
 }
 
 void FenetreKRV::ExecuterOuAnnuler(ProcedureExecution procedure, const QString& operation)

@@ -27,6 +27,12 @@ public:
     // (or named on the program's command line).
     void OuvrirFichier(const QString& nom);
 
+    // Opens the file the program was started with, by the file manager or
+    // on its command line: a file of a grid set (the .KGL, .KEC or .KPR the
+    // desktop entries claim) goes to the grid box as its set's grid file,
+    // any other file to the input box.
+    void OuvrirArgument(const QString& nom);
+
     bool ExecutionEnCours() const { return execution_.EnCours(); }
 
     // How long a run goes on before its progress shows.

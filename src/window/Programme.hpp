@@ -1,8 +1,9 @@
 #pragma once
 // The start of either program: the application object (with the icon and
 // Qt's texts in French), then the main window Form1, then the event loop until that window is closed. The only argument
-// is an optional file name, put in the input box: that is how the file
-// manager opens a cipher file in the decryption program.
+// is an optional file name, put in the input box, or in the grid box for a
+// file of a grid set: that is how the file manager opens a cipher file in
+// the decryption program, and a grid set in either.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -28,7 +29,7 @@ int LancerProgramme(int argc, char* argv[])
     }
     Fenetre Form1;
     if (!fichiers.isEmpty())
-        Form1.OuvrirFichier(fichiers.front());
+        Form1.OuvrirArgument(fichiers.front());
     Form1.show();
     return application.exec();
 }

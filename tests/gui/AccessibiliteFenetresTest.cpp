@@ -12,11 +12,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <algorithm>
 #include <vector>
 
 #include "platform/widgets/Accessibilite.hpp"
@@ -358,6 +360,52 @@ private slots:
         QVERIFY(std::any_of(Evenements().begin(), Evenements().end(), [grille](const EvenementVu& vu) {
             return vu.Objet == grille && vu.Type == QAccessible::Focus;
         }));
+    }
+
+    // A fast typist in the input box hears of the output box only when its
+    // proposed name changes: a key that leaves the proposal as it was (a dot,
+    // an extension typed or erased) tells nothing, where a screen reader
+    // used to read the whole unchanged name again for each key.
+    void saisieRapide_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("chiffrement") << "chiffrement"
+                                     << ".KRV";
+        QTest::newRow("dechiffrement") << "dechiffrement"
+                                       << ".TXT";
+    }
+    void saisieRapide()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, extension);
+        auto f = CreerFenetre(fenetre);
+        QVERIFY(Activer(*f));
+        auto* entree = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1");
+        auto* sortie = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit2");
+        QCOMPARE(QApplication::focusWidget(), entree);
+        QSignalSpy changements(sortie, &QLineEdit::textChanged);
+        auto misesAJour = [sortie] {
+            return std::count_if(Evenements().begin(), Evenements().end(), [sortie](const EvenementVu& vu) {
+                return vu.Objet == sortie
+                       && (vu.Type == QAccessible::TextUpdated || vu.Type == QAccessible::TextInserted
+                           || vu.Type == QAccessible::TextRemoved);
+            });
+        };
+        Evenements().clear();
+        // Nine keys, five names: "p", "ph", "pho", "phot", "photo", then
+        // "photo.", "photo.j", "photo.jp", "photo.jpg" all give "photo".
+        QTest::keyClicks(entree, QStringLiteral("photo.jpg"));
+        QCOMPARE(entree->text(), QStringLiteral("photo.jpg"));
+        QCOMPARE(sortie->text(), QStringLiteral("photo") + extension);
+        QCOMPARE(changements.size(), 5);
+        QCOMPARE(misesAJour(), 5);
+        // Erased back to the base name: four keys, the same name.
+        for (int touche = 0; touche < 4; ++touche)
+            QTest::keyClick(entree, Qt::Key_Backspace);
+        QCOMPARE(entree->text(), QStringLiteral("photo"));
+        QCOMPARE(changements.size(), 5);
+        QCOMPARE(misesAJour(), 5);
     }
 
     // A run started from the keyboard is heard to its end with the focus

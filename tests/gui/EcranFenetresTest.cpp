@@ -31,6 +31,26 @@ struct DialogueVu {
     bool BoutonsVisibles = false;
     bool FiltreVisible = false;
     QStringList ColonnesEtroites; // title: width, and what it needs
+    QStringList NomsCoupes;       // name: the name column's width, and what the name needs
+    QString NomLePlusLong;
+};
+
+// Names as a user's folder holds them: a grid set and its numbered backup
+// differ only in the middle, as do files numbered in a series; and names of
+// 40 characters, one for each filter a dialog opens with.
+const char* const nomsDossier[] = {
+    "DEBUT.KGL",
+    "DEBUT.~1~.KGL",
+    "FIN-CHIFFRE.KGL",
+    "FIN-CHIFFRE.~1~.KGL",
+    "FIN-DECHIFFRE.~12~.KGL",
+    "releves_bancaires_decembre_definitif.KGL",
+    "chiffre.KRV",
+    "releves_bancaires_decembre_definitif.KRV",
+    "fichier_numero_1.txt",
+    "fichier_numero_2.txt",
+    "fichier_numero_10.txt",
+    "releves_bancaires_decembre_definitif.txt",
 };
 
 // True when `controle` lies wholly inside its dialog.
@@ -84,8 +104,9 @@ private slots:
     }
 
     // Each box's file dialog lies wholly on the screen, its buttons and its
-    // file-type filter inside it, and its columns of size, type and date are
-    // as wide as their titles and what they show (a 256-byte file).
+    // file-type filter inside it, and its columns are as wide as their titles
+    // and what they show: every name whole, up to 40 characters, and the
+    // size, type and date of 256-byte files.
     void dialogues_data()
     {
         QTest::addColumn<QString>("fenetre");
@@ -99,9 +120,9 @@ private slots:
         QFETCH(QString, fenetre);
         QFETCH(QString, boite);
         Dossier dossier;
-        // One file for each filter that a dialog opens with.
-        QVERIFY(Ecrire(dossier / "grille.KGL", Octets(256)));
-        QVERIFY(Ecrire(dossier / "chiffre.KRV", Octets(256)));
+        // Files for each filter that a dialog opens with.
+        for (const char* nom : nomsDossier)
+            QVERIFY(Ecrire(dossier / nom, Octets(256)));
         auto f = CreerFenetre(fenetre);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
@@ -114,15 +135,20 @@ private slots:
             if (!QTest::qWaitForWindowExposed(&dialogue))
                 return QString();
             auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
-            auto* modele = dialogue.findChild<QFileSystemModel*>();
-            // The file's size and date come from a thread of the model's.
+            // The list's model as the list shows it.
+            QAbstractItemModel* modele = liste->model();
+            // The files' sizes and dates come from a thread of Qt's model.
             const bool charge = QTest::qWaitFor([&] {
                 const QModelIndex racine = liste->rootIndex();
-                if (modele->rowCount(racine) == 0)
+                if (modele->rowCount(racine) < 2)
                     return false;
-                const QModelIndex index = modele->index(0, 0, racine);
-                return !modele->data(index.siblingAtColumn(1)).toString().isEmpty()
-                       && !modele->data(index.siblingAtColumn(3)).toString().isEmpty();
+                for (int ligne = 0; ligne < modele->rowCount(racine); ++ligne) {
+                    const QModelIndex index = modele->index(ligne, 0, racine);
+                    if (modele->data(index.siblingAtColumn(1)).toString().isEmpty()
+                        || modele->data(index.siblingAtColumn(3)).toString().isEmpty())
+                        return false;
+                }
+                return true;
             });
             QTest::qWait(50); // the header's delayed resize
             vu.Vu = charge;
@@ -133,6 +159,19 @@ private slots:
                                               dialogue);
             vu.FiltreVisible = DansDialogue(dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), dialogue);
             QHeaderView* entete = liste->header();
+            // Each name whole: its row's icon, margins and text within the
+            // column, and its text alone narrower than the column.
+            const QModelIndex racine = liste->rootIndex();
+            for (int ligne = 0; ligne < modele->rowCount(racine); ++ligne) {
+                const QModelIndex index = modele->index(ligne, 0, racine);
+                const QString nom = index.data().toString();
+                if (nom.size() > vu.NomLePlusLong.size())
+                    vu.NomLePlusLong = nom;
+                const int besoin = std::max(liste->sizeHintForIndex(index).width(),
+                                            liste->fontMetrics().horizontalAdvance(nom));
+                if (entete->sectionSize(0) < besoin)
+                    vu.NomsCoupes << QStringLiteral("%1: %2 < %3").arg(nom).arg(entete->sectionSize(0)).arg(besoin);
+            }
             for (int colonne = 1; colonne < entete->count(); ++colonne) {
                 const int besoin = std::max(entete->sectionSizeHint(colonne),
                                             static_cast<QAbstractItemView*>(liste)->sizeHintForColumn(colonne));
@@ -157,6 +196,8 @@ private slots:
         QVERIFY(vu.BoutonsVisibles);
         QVERIFY(vu.FiltreVisible);
         QVERIFY2(vu.ColonnesEtroites.isEmpty(), qPrintable(vu.ColonnesEtroites.join(u", ")));
+        QCOMPARE(vu.NomLePlusLong.size(), 40);
+        QVERIFY2(vu.NomsCoupes.isEmpty(), qPrintable(vu.NomsCoupes.join(u", ")));
     }
 
     // An error box lies wholly on the screen, even for a file name too long

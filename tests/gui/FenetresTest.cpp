@@ -3,13 +3,17 @@
 // that fit their controls in the font we use.
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
+#include <QTreeView>
+#include <utility>
 
 #include "platform/widgets/PlacementEcran.hpp"
 #include "support/Fenetres.hpp"
@@ -370,6 +374,83 @@ private slots:
             QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // a rounded corner
             QCOMPARE(image.pixelColor(cote / 2, cote / 2).alpha(), 255);
         }
+    }
+
+    // The file a program is started with, as the file manager opens a file
+    // of the types its desktop entry claims: a grid set's file (any of the
+    // three, extension in capitals as written) fills the grid box with its
+    // set's grid file; any other file, the input box.
+    void argument_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("entree");
+        QTest::addColumn<QString>("grille");
+        for (const char* fenetre : {"chiffrement", "dechiffrement"}) {
+            QTest::addRow("%s KGL", fenetre) << fenetre << "/cles/DEBUT.KGL"
+                                             << ""
+                                             << "/cles/DEBUT.KGL";
+            QTest::addRow("%s KEC", fenetre) << fenetre << "/cles/FIN-CHIFFRE.~2~.KEC"
+                                             << ""
+                                             << "/cles/FIN-CHIFFRE.~2~.KGL";
+            QTest::addRow("%s KPR", fenetre) << fenetre << "DEBUT.KPR"
+                                             << ""
+                                             << "DEBUT.KGL";
+            QTest::addRow("%s KRV", fenetre) << fenetre << "/d/note.KRV"
+                                             << "/d/note.KRV"
+                                             << "";
+            QTest::addRow("%s kpr", fenetre) << fenetre << "/d/diaporama.kpr"
+                                             << "/d/diaporama.kpr"
+                                             << "";
+        }
+    }
+    void argument()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, argument);
+        QFETCH(QString, entree);
+        QFETCH(QString, grille);
+        auto f = CreerFenetre(fenetre);
+        f->OuvrirArgument(argument);
+        QCOMPARE(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1")->text(), entree);
+        QCOMPARE(Trouver<BoiteNomFichier>(*f, "JvFilenameEdit3")->text(), grille);
+    }
+
+    // The file list gives sizes and dates in French, whatever the system's
+    // locale (C, as the tests run); a screen reader reads the same texts.
+    void tailleEtDateEnFrancais()
+    {
+        Dossier dossier;
+        const QDateTime quand(QDate(2026, 12, 18), QTime(9, 5));
+        for (const auto& [nom, taille] : {std::pair("grille.KGL", 256), std::pair("programme.KPR", 1792)}) {
+            QVERIFY(Ecrire(dossier / nom, Octets(taille)));
+            QFile fichier(QString::fromStdString(dossier / nom));
+            QVERIFY(fichier.open(QIODevice::ReadWrite));
+            QVERIFY(fichier.setFileTime(quand, QFileDevice::FileModificationTime));
+        }
+        auto f = CreerFenetre(QStringLiteral("chiffrement"));
+        auto* boite = Trouver<BoiteNomFichier>(*f, "JvFilenameEdit1");
+        boite->SetInitialDir(QString::fromStdString(dossier / ""));
+        QMap<QString, QStringList> lignes; // name: size, date
+        BoiteNomFichier::RepondreAuxDialogues([&lignes](QFileDialog& dialogue) {
+            dialogue.show();
+            auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QAbstractItemModel* modele = liste->model();
+            auto texte = [&](int ligne, int colonne) {
+                return modele->index(ligne, colonne, liste->rootIndex()).data().toString();
+            };
+            // Sizes and dates come from a thread of Qt's model.
+            QTest::qWaitFor([&] {
+                return modele->rowCount(liste->rootIndex()) == 2 && !texte(0, 3).isEmpty() && !texte(1, 3).isEmpty();
+            });
+            for (int ligne = 0; ligne < modele->rowCount(liste->rootIndex()); ++ligne)
+                lignes[texte(ligne, 0)] = QStringList {texte(ligne, 1), texte(ligne, 3)};
+            return QString();
+        });
+        boite->Parcourir();
+        BoiteNomFichier::RepondreAuxDialogues({});
+        QCOMPARE(lignes.value(QStringLiteral("grille.KGL")), (QStringList {"256 octets", "18 déc. 2026 09:05"}));
+        QCOMPARE(lignes.value(QStringLiteral("programme.KPR")), (QStringList {"1,75 Kio", "18 déc. 2026 09:05"}));
     }
 
     // Qt's own dialogs speak French, like the rest of the program. Last of

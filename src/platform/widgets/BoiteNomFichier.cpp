@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QStyle>
 #include <QTreeView>
@@ -38,10 +41,12 @@ QString DossierExistant(const QString& nom)
 
 const QString raccourciParcourir = QStringLiteral("Alt+Bas pour parcourir");
 
-// The list's columns of size, type and date as wide as what they show, their
-// titles included ("Dernière modification" and "256 octets" were cut); the
-// name takes the rest, and the list scrolls sideways where the dialog is too
-// narrow for all.
+// Every column of the list as wide as what it shows, its title included: the
+// name first of all, whole, since a grid set and its backups ("DEBUT.KGL",
+// "DEBUT.~1~.KGL") differ only in the middle of the name, which an elided
+// name hides. Qt stretched the name over what the size, type and date
+// columns left, down to "DE…GL" on a small screen; now the list scrolls
+// sideways instead where the dialog is too narrow for all.
 void ElargirColonnes(QFileDialog& dialogue)
 {
     auto* liste = dialogue.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -49,9 +54,59 @@ void ElargirColonnes(QFileDialog& dialogue)
         return; // not Qt's own dialog
     QHeaderView* entete = liste->header();
     entete->setStretchLastSection(false);
-    entete->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int colonne = 1; colonne < entete->count(); ++colonne)
-        entete->setSectionResizeMode(colonne, QHeaderView::ResizeToContents);
+    entete->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+// Qt's file list formats sizes and dates in the system's locale, whatever
+// the application's: "256 bytes", "18 Dec 2026" under the usual C locale of
+// a service or a minimal system. The dialog speaks French like the rest of
+// the window, so its sizes and dates are reformatted here in its own locale,
+// from the file's figures. What a screen reader reads of the list is these
+// texts too.
+class ListeFichiersLocale : public QIdentityProxyModel {
+public:
+    ListeFichiersLocale(QFileSystemModel* fichiers, QLocale langue, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , fichiers_(fichiers)
+        , langue_(std::move(langue))
+    {
+        setSourceModel(fichiers);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant texte = QIdentityProxyModel::data(index, role);
+        // An empty text is a folder's size, or a file not yet read.
+        if (role != Qt::DisplayRole || texte.toString().isEmpty())
+            return texte;
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case colonneTaille: return langue_.formattedDataSize(fichiers_->size(source));
+        case colonneDate: return langue_.toString(fichiers_->lastModified(source), formatDate);
+        default: return texte;
+        }
+    }
+
+private:
+    // The columns of QFileSystemModel.
+    static constexpr int colonneTaille = 1;
+    static constexpr int colonneDate = 3;
+    // Qt's own short form in the C locale ("18 Dec 2026 02:47:17"), less
+    // the seconds: "18 déc. 2026 02:47".
+    static constexpr QStringView formatDate = u"d MMM yyyy HH:mm";
+
+    QFileSystemModel* fichiers_;
+    QLocale langue_;
+};
+
+void ParlerLangueDialogue(QFileDialog& dialogue)
+{
+    dialogue.setLocale(QLocale(QLocale::French, QLocale::France));
+    auto* fichiers = dialogue.findChild<QFileSystemModel*>();
+    if (!fichiers)
+        return; // not Qt's own dialog
+    // The dialog takes the proxy as its own.
+    dialogue.setProxyModel(new ListeFichiersLocale(fichiers, dialogue.locale(), &dialogue));
 }
 
 QString AfficherDialogue(QFileDialog& dialogue)
@@ -98,7 +153,12 @@ std::string BoiteNomFichier::FileName() const
 
 void BoiteNomFichier::SetFileName(const std::string& nom)
 {
-    setText(QFile::decodeName(QByteArray::fromStdString(nom)));
+    // A line edit given its own text again still tells a screen reader that
+    // the whole text was deleted and inserted: a window proposing a name at
+    // each key typed elsewhere had its box read out at each key, unchanged.
+    const QString texte = QFile::decodeName(QByteArray::fromStdString(nom));
+    if (texte != text())
+        setText(texte);
 }
 
 void BoiteNomFichier::SetEtiquette(QLabel* etiquette)
@@ -130,6 +190,7 @@ void BoiteNomFichier::ConfigurerDialogue(QFileDialog& dialogue) const
     dialogue.setOption(QFileDialog::HideNameFilterDetails);
     dialogue.setNameFilters(FiltresQt(filtre_));
     dialogue.setDefaultSuffix(extensionParDefaut_);
+    ParlerLangueDialogue(dialogue);
     ElargirColonnes(dialogue);
     TenirDansEcran(dialogue, screen());
 

@@ -28,6 +28,8 @@ public:
 
     // The name as the box holds it, in the system's encoding for file names.
     std::string FileName() const;
+    // Leaves the box alone, Change and screen readers silent, when it
+    // already holds `nom`.
     void SetFileName(const std::string& nom);
 
     // Where the dialog opens while the box is empty.
