@@ -28,6 +28,7 @@
 
 #include "platform/Descripteur.hpp"
 #include "platform/FichierLecture.hpp"
+#include "platform/Temporaire.hpp"
 
 namespace noxkrv {
 
@@ -51,16 +52,6 @@ inline const char* const RaisonTubeEtranger =
 // For the fault tests: called before each step of a commit that changes a
 // name (a link made or removed), so that a test can end the process there.
 inline void (*AvantChaqueEtape)() = nullptr;
-
-// Removes from the folder the named temporaries that this user's runs left
-// when they died before putting them in place (on file systems without
-// unnamed files): those whose process is gone.
-void RetirerTemporairesAbandonnes(int dossier);
-
-// ".NAME.<pid>.<random>.tmp": the leading dot hides it from file managers,
-// the process's number lets a later run tell that it was abandoned, and a
-// long name is cut so that the temporary's name stays within the limit.
-std::string NomTemporaire(const std::string& final);
 
 class FichierEcriture {
 public:
