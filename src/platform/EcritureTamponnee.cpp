@@ -52,7 +52,7 @@ void FichierEcriture::LancerEcritureDisque()
 {
 #if defined(__linux__)
     constexpr std::uint64_t Morceau = 8u << 20;
-    if (!remplace_ || !ecritureDisque_ || ecrits_ - lances_ < Morceau)
+    if (mode_ != Mode::ParTemporaire || !ecritureDisque_ || ecrits_ - lances_ < Morceau)
         return;
     if (::sync_file_range(descripteur_, static_cast<off_t>(lances_), static_cast<off_t>(ecrits_ - lances_),
                           SYNC_FILE_RANGE_WRITE)

@@ -1,4 +1,5 @@
-// The steps of the commit that puts a written file in place.
+// The steps of the commit that puts a written file in place: the arrows of
+// the diagram in MiseEnPlace.hpp, one method each.
 #include "platform/FichierEcriture.hpp"
 
 #include <cerrno>
@@ -15,17 +16,16 @@ namespace {
 const char* const RaisonApparu =
     "Un autre fichier est apparu sous ce nom pendant l'exécution : il n'a pas été remplacé.";
 
-} // namespace
-
-void FichierEcriture::OublierSauvegarde()
+void Etape()
 {
-    if (!sauvegarde_.empty() && ::unlinkat(dossier_.Get(), sauvegarde_.c_str(), 0) == 0)
-        sauvegarde_.clear();
+    if (AvantChaqueEtape)
+        AvantChaqueEtape();
 }
+
+} // namespace
 
 void FichierEcriture::OuvrirTemporaire()
 {
-    remplace_ = true;
     const mode_t mode = protection_ == Protection::Cle ? 0600 : 0666;
     descripteur_ = CreerTemporaire(dossier_.Get(), final_, mode, temporaire_);
     if (descripteur_ < 0)
@@ -39,7 +39,7 @@ bool FichierEcriture::Lier(const std::string& nom)
 
 FichierEcriture::~FichierEcriture()
 {
-    if (proprietaire_ && descripteur_ >= 0)
+    if (mode_ != Mode::Emprunte && descripteur_ >= 0)
         ::close(descripteur_);
     if (!temporaire_.empty())
         ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
@@ -47,16 +47,23 @@ FichierEcriture::~FichierEcriture()
 
 bool FichierEcriture::Achever()
 {
-    Vider();
-    if (!remplace_)
+    if (etat_ != EtatEcriture::Ouvert)
         return true;
+    Vider();
+    if (mode_ != Mode::ParTemporaire) {
+        etat_ = EtatEcriture::EnPlace; // the bytes are at the destination already
+        return true;
+    }
     if (::fsync(descripteur_) != 0)
         throw EEcritureFichier(nom_, errno);
+    etat_ = EtatEcriture::Durable;
     if (protection_ != Protection::Cle)
         return true;
-    ::fchmod(descripteur_, 0600);
     struct stat etat {};
-    return ::fstat(descripteur_, &etat) == 0 && (etat.st_mode & 0777) == 0600;
+    const bool prive = ::fchmod(descripteur_, 0600) == 0;
+    if (::fstat(descripteur_, &etat) != 0)
+        throw EEcritureFichier(nom_, errno);
+    return prive && (etat.st_mode & 0777) == 0600;
 }
 
 bool FichierEcriture::MemeContenu()
@@ -83,23 +90,23 @@ bool FichierEcriture::MemeContenu()
     }
 }
 
-bool FichierEcriture::ARemplacer()
+bool FichierEcriture::Identique()
 {
-    if (!remplace_)
+    if (etat_ != EtatEcriture::Durable || !existant_)
         return false;
-    if (aRemplacer_ && existant_ && MemeContenu()) {
-        // The same bytes are already there: nothing to replace, nothing to
-        // keep. A key is left only when it is the user's own and private.
-        if (protection_ == Protection::Donnees)
-            aRemplacer_ = false;
-        else if (proprietaireExistant_ == ::geteuid()
-                 && ::chmod(("/proc/self/fd/" + std::to_string(cheminExistant_.Get())).c_str(), 0600) == 0)
-            aRemplacer_ = false;
-    }
-    return aRemplacer_;
+    // A key is left only when it is the user's own.
+    if (protection_ == Protection::Cle && proprietaireExistant_ != ::geteuid())
+        return false;
+    return MemeContenu();
 }
 
-bool FichierEcriture::Garder(const std::string& sauvegarde)
+bool FichierEcriture::Laissable()
+{
+    return protection_ == Protection::Donnees
+           || ::chmod(("/proc/self/fd/" + std::to_string(cheminExistant_.Get())).c_str(), 0600) == 0;
+}
+
+bool FichierEcriture::Garder(const std::string& sauvegarde, bool cachee)
 {
     const std::string lui = "/proc/self/fd/" + std::to_string(cheminExistant_.Get());
     if (::linkat(AT_FDCWD, lui.c_str(), dossier_.Get(), sauvegarde.c_str(), AT_SYMLINK_FOLLOW) != 0
@@ -107,12 +114,20 @@ bool FichierEcriture::Garder(const std::string& sauvegarde)
              && ::linkat(cheminExistant_.Get(), "", dossier_.Get(), sauvegarde.c_str(), AT_EMPTY_PATH) == 0))
         return false;
     sauvegarde_ = sauvegarde;
+    sauvegardeCachee_ = cachee;
+    etat_ = EtatEcriture::Garde;
     return true;
+}
+
+void FichierEcriture::OublierSauvegarde()
+{
+    if (!sauvegarde_.empty() && ::unlinkat(dossier_.Get(), sauvegarde_.c_str(), 0) == 0)
+        sauvegarde_.clear();
 }
 
 void FichierEcriture::Reprendre()
 {
-    if (!remplace_)
+    if (etat_ != EtatEcriture::Durable)
         return;
     struct stat etat {};
     const bool present = ::fstatat(dossier_.Get(), final_.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0;
@@ -137,7 +152,7 @@ void FichierEcriture::Reprendre()
 
 void FichierEcriture::VerifierPlace() const
 {
-    if (!remplace_ || !aRemplacer_)
+    if (etat_ != EtatEcriture::Durable && etat_ != EtatEcriture::Garde)
         return;
     struct stat etat {};
     const bool present = ::fstatat(dossier_.Get(), final_.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0;
@@ -147,88 +162,133 @@ void FichierEcriture::VerifierPlace() const
         throw ECreationFichier(nom_, RaisonApparu);
 }
 
+void FichierEcriture::NommerTemporaire()
+{
+    for (int essai = 0; essai < 100; ++essai) {
+        const std::string nom = NomTemporaire(final_);
+        if (Lier(nom)) {
+            temporaire_ = nom;
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw EEcritureFichier(nom_, errno);
+}
+
 void FichierEcriture::MettreEnPlace()
 {
-    if (!remplace_ || !aRemplacer_)
-        return;
+    if (etat_ != EtatEcriture::Durable && etat_ != EtatEcriture::Garde)
+        return; // left, or written in place
     VerifierPlace();
     if (existant_) {
-        // Only once the file has its second name: no instant leaves it
-        // without one.
-        if (sauvegarde_.empty())
+        // Only once the old file has its second name, so that a failure
+        // can still give it back.
+        if (etat_ != EtatEcriture::Garde)
             throw EEcritureFichier(nom_, EEXIST);
-        if (AvantChaqueEtape)
-            AvantChaqueEtape();
+        if (sauvegardeCachee_) {
+            // Replaced for good: in one rename, so that the name holds the
+            // old file or the new one at every instant.
+            if (temporaire_.empty()) {
+                Etape();
+                NommerTemporaire();
+            }
+            Etape();
+            if (::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
+                throw EEcritureFichier(nom_, errno);
+            temporaire_.clear();
+            etat_ = EtatEcriture::EnPlace;
+            return;
+        }
+        // Kept under its numbered name, which holds it while the name
+        // changes hands: no hidden name that a killed run would leave.
+        Etape();
         if (::unlinkat(dossier_.Get(), final_.c_str(), 0) != 0)
             throw EEcritureFichier(nom_, errno);
-        retire_ = true;
+        Etape();
+        if (!Lier(final_)) {
+            const int erreur = errno; // Defaire gives the old file its name back
+            if (erreur == EEXIST)
+                throw ECreationFichier(nom_, RaisonApparu);
+            throw EEcritureFichier(nom_, erreur);
+        }
+    } else {
+        Etape();
+        if (!Lier(final_)) {
+            const int erreur = errno;
+            if (erreur == EEXIST)
+                throw ECreationFichier(nom_, RaisonApparu);
+            throw EEcritureFichier(nom_, erreur);
+        }
+        if (!temporaire_.empty()) {
+            ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
+            temporaire_.clear();
+        }
     }
-    if (AvantChaqueEtape)
-        AvantChaqueEtape();
-    if (!Lier(final_)) {
-        const int erreur = errno;
-        if (erreur == EEXIST)
-            throw ECreationFichier(nom_, RaisonApparu);
-        throw EEcritureFichier(nom_, erreur);
-    }
-    enPlace_ = true;
-    if (!temporaire_.empty()) {
-        ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
-        temporaire_.clear();
-    }
+    etat_ = EtatEcriture::EnPlace;
+}
+
+bool FichierEcriture::TientLaPlace() const
+{
+    struct stat nouveau {
+    }, present {};
+    return ::fstat(descripteur_, &nouveau) == 0
+           && ::fstatat(dossier_.Get(), final_.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0
+           && nouveau.st_dev == present.st_dev && nouveau.st_ino == present.st_ino;
 }
 
 bool FichierEcriture::Defaire(bool oublierSauvegarde)
 {
-    bool fait = true;
-    if (enPlace_) {
-        struct stat nouveau {
-        }, present {};
-        if (::fstat(descripteur_, &nouveau) == 0
-            && ::fstatat(dossier_.Get(), final_.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0
-            && nouveau.st_dev == present.st_dev && nouveau.st_ino == present.st_ino)
-            fait = ::unlinkat(dossier_.Get(), final_.c_str(), 0) == 0;
-        else
-            fait = false;
-        enPlace_ = false;
-    }
-    if (retire_) {
-        if (::linkat(dossier_.Get(), sauvegarde_.c_str(), dossier_.Get(), final_.c_str(), 0) != 0)
-            return false; // the file stays under its second name
-        retire_ = false;
-    }
-    if (oublierSauvegarde)
-        OublierSauvegarde();
-    return fait;
-}
-
-void FichierEcriture::Valider()
-{
-    Achever();
-    if (!ARemplacer())
-        return;
-    if (existant_ && !temporaire_.empty()) {
-        // A named temporary replaces the file in one rename.
-        if (::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
-            throw EEcritureFichier(nom_, errno);
-        temporaire_.clear();
-        return;
-    }
-    if (existant_) {
-        // An unnamed one gets a hidden name first, then the same rename.
-        for (int essai = 0; essai < 100 && temporaire_.empty(); ++essai) {
-            const std::string nom = NomTemporaire(final_);
-            if (Lier(nom))
-                temporaire_ = nom;
-            else if (errno != EEXIST)
-                throw EEcritureFichier(nom_, errno);
+    if (etat_ == EtatEcriture::EnPlace && mode_ == Mode::ParTemporaire) {
+        if (!TientLaPlace())
+            return false; // someone else's file is there now: the old one keeps its second name
+        if (!existant_) {
+            if (::unlinkat(dossier_.Get(), final_.c_str(), 0) != 0)
+                return false;
+            etat_ = EtatEcriture::Durable;
+            return true;
         }
-        if (::renameat(dossier_.Get(), temporaire_.c_str(), dossier_.Get(), final_.c_str()) != 0)
-            throw EEcritureFichier(nom_, errno);
-        temporaire_.clear();
-        return;
+        // The old file takes its name back in one rename, as the new one
+        // took it: from its second name, or, when that name stays, from a
+        // hidden third one.
+        std::string retour = sauvegarde_;
+        if (!oublierSauvegarde) {
+            retour.clear();
+            for (int essai = 0; essai < 100 && retour.empty(); ++essai) {
+                const std::string nom = NomTemporaire(final_);
+                if (::linkat(dossier_.Get(), sauvegarde_.c_str(), dossier_.Get(), nom.c_str(), 0) == 0)
+                    retour = nom;
+                else if (errno != EEXIST)
+                    return false;
+            }
+        }
+        if (retour.empty() || ::renameat(dossier_.Get(), retour.c_str(), dossier_.Get(), final_.c_str()) != 0) {
+            if (retour != sauvegarde_ && !retour.empty())
+                ::unlinkat(dossier_.Get(), retour.c_str(), 0);
+            return false;
+        }
+        if (oublierSauvegarde)
+            sauvegarde_.clear();
+        etat_ = sauvegarde_.empty() ? EtatEcriture::Durable : EtatEcriture::Garde;
+        return true;
     }
-    MettreEnPlace();
+    if (etat_ == EtatEcriture::Garde) {
+        // A name that MettreEnPlace took from the old file and could not
+        // give to the new one goes back to it; when someone else's file
+        // took it meanwhile, the second name is all the old file has.
+        struct stat present {};
+        const bool aSonNom = ::fstatat(dossier_.Get(), final_.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0
+                             && IdentiteFichier {present.st_dev, present.st_ino} == *existant_;
+        if (!aSonNom && ::linkat(dossier_.Get(), sauvegarde_.c_str(), dossier_.Get(), final_.c_str(), 0) != 0)
+            return false;
+        if (!oublierSauvegarde)
+            return true;
+        OublierSauvegarde();
+        if (!sauvegarde_.empty())
+            return false;
+        etat_ = EtatEcriture::Durable;
+    }
+    return true;
 }
 
 } // namespace noxkrv

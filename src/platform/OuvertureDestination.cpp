@@ -49,10 +49,12 @@ std::string CheminOuvert(const Descripteur& fichier, const std::string& repli)
     return chemin;
 }
 
-struct stat Etat(const Descripteur& d)
+// What was opened; a file that cannot even be looked at is refused.
+struct stat EtatDe(const Descripteur& d, const std::string& nom)
 {
     struct stat etat {};
-    ::fstat(d.Get(), &etat);
+    if (::fstat(d.Get(), &etat) != 0)
+        throw ECreationFichier(nom, errno);
     return etat;
 }
 
@@ -83,6 +85,7 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, 
         ::openat(base, base == AT_FDCWD ? DossierOuvrable(nom).c_str() : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dossier_)
         throw ECreationFichier(nom, errno);
+    nomDossier_ = PartieDossier(nom);
     Descripteur lui(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!lui) {
         if (errno != ENOENT)
@@ -90,7 +93,7 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, 
         OuvrirNouveau();
         return;
     }
-    const struct stat etat = Etat(lui);
+    const struct stat etat = EtatDe(lui, nom);
     if (!S_ISLNK(etat.st_mode)) {
         OuvrirExistant(std::move(lui), false, source);
         return;
@@ -99,7 +102,7 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, 
     // even where the machine's settings would let the kernel follow it. One
     // that may be followed belongs to the user or to the folder's owner, and
     // the sticky bit keeps anyone else from putting another in its place.
-    if (LienInterditDeSuivi(etat, Etat(dossier_)))
+    if (LienInterditDeSuivi(etat, EtatDe(dossier_, nom)))
         throw ECreationFichier(nom, EACCES);
     Descripteur cible(::openat(dossier_.Get(), final_.c_str(), O_PATH | O_CLOEXEC));
     if (!cible) {
@@ -114,7 +117,7 @@ FichierEcriture::FichierEcriture(const std::string& nom, Protection protection, 
 
 void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const IdentiteFichier* source)
 {
-    const struct stat etat = Etat(chemin);
+    const struct stat etat = EtatDe(chemin, nom_);
     if (EstLaSourceIdentite(etat, source))
         throw ECreationFichier(nom_, RaisonMemeFichier);
     if (S_ISDIR(etat.st_mode))
@@ -132,8 +135,9 @@ void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const Ide
         if (!dossier_)
             throw ECreationFichier(nom_, errno);
         final_ = std::string(ouvert, PartieDossier(ouvert).size());
+        nomDossier_ = PartieDossier(ouvert);
     }
-    const struct stat dossier = Etat(dossier_);
+    const struct stat dossier = EtatDe(dossier_, nom_);
     if (OuvertureInterditeParDossierPartage(etat, dossier))
         throw ECreationFichier(nom_, EACCES);
     if (S_ISFIFO(etat.st_mode) && etat.st_uid != ::geteuid())
@@ -156,6 +160,7 @@ void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const Ide
         if (essai < 0)
             throw ECreationFichier(nom_, errno);
         descripteur_ = essai;
+        mode_ = Mode::SurPlace;
         return;
     }
     ::close(essai);
@@ -181,7 +186,16 @@ void FichierEcriture::OuvrirExistant(Descripteur chemin, bool parLien, const Ide
         if (::fchown(descripteur_, static_cast<uid_t>(-1), etat.st_gid) != 0)
             mode &= ~(S_ISGID | (S_IRWXG & ~((mode & S_IRWXO) << 3)));
     }
-    ::fchmod(descripteur_, mode);
+    if (::fchmod(descripteur_, mode) != 0) {
+        // Left with the usual bits, the new file could be open to more
+        // people than the one it replaces.
+        const int erreur = errno;
+        ::close(descripteur_);
+        descripteur_ = -1;
+        if (!temporaire_.empty())
+            ::unlinkat(dossier_.Get(), temporaire_.c_str(), 0);
+        throw ECreationFichier(nom_, erreur);
+    }
 }
 
 int FichierEcriture::Rouvrir(const Descripteur& chemin, int mode) const
@@ -199,9 +213,8 @@ void FichierEcriture::OuvrirNouveau()
 
 FichierEcriture::FichierEcriture(int descripteur, std::string nom, const IdentiteFichier* source)
     : nom_(std::move(nom))
+    , mode_(Mode::Emprunte)
     , descripteur_(descripteur)
-    , proprietaire_(false)
-    , aRemplacer_(false)
 {
     struct stat etat {};
     if (::fstat(descripteur_, &etat) != 0) {
