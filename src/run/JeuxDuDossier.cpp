@@ -6,6 +6,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "grid/NomsJeu.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
 
@@ -46,9 +47,10 @@ std::vector<std::string> Lister(const std::string& dossier, const char* extensio
 
 std::vector<std::string> JeuxDuDossier(const std::string& dossier)
 {
-    return Lister(dossier, ".KGL", [&dossier](const std::string& nom) {
+    return Lister(dossier, ExtensionGrille, [&dossier](const std::string& nom) {
         const std::string jeu = dossier + SansExtension(nom);
-        return EstFichier(jeu + ".KGL") && EstFichier(jeu + ".KEC") && EstFichier(jeu + ".KPR");
+        return std::all_of(std::begin(ExtensionsDuJeu), std::end(ExtensionsDuJeu),
+                           [&](const char* extension) { return EstFichier(jeu + extension); });
     });
 }
 
