@@ -8,9 +8,9 @@
 // The grille, dechiffre and aller-retour targets compare the native kernels
 // this processor runs with the portable one, on every case. The AVX-512
 // kernel's code on emulated instructions (tests/emule), which runs on every
-// processor, has a target of its own, noyau-emule: each of its cases costs
-// some twenty times a portable one, and run on every case of the other
-// targets it cut their rates tenfold.
+// processor, has a target of its own, noyau-emule: each vector operation
+// is a loop there, and run on every case of the other targets it cut their
+// rates by ten or more.
 #include <optional>
 #include <vector>
 
