@@ -15,6 +15,10 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check
 
 # The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS: 60 for
 # `make fuzz`, an hour for `make fuzz-campagne` (on FUZZ_JOBS processes).
+# One per folder of fuzz/corpus (FUZZ_TARGETS picks some): grille, dechiffre
+# and aller-retour hold the native kernels to the portable one on every case,
+# noyau-emule the AVX-512 kernel on emulated instructions, on any processor
+# (apart, as its cases are slow; its corpus is a link to dechiffre's).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600

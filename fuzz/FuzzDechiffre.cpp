@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "commun/CasDechiffre.hpp"
 #include "commun/ChiffrementOctetParOctet.hpp"
 #include "commun/DechiffrementLitteral.hpp"
 #include "commun/EntreeFuzz.hpp"
@@ -26,8 +27,6 @@ namespace {
 const char* const MessagePhase =
     "Les grilles ne sont plus en phase ou la méthode utilisée pour le chiffrement est inconnue";
 
-enum class Flux : std::uint8_t { Quelconque, Intact, Coupe, Endommage };
-
 struct CasDeFlux {
     std::vector<std::uint8_t> Chiffre;
     std::vector<std::uint8_t> Clair; // what was encrypted, when it is a real stream
@@ -44,20 +43,6 @@ std::size_t BlocsAvant(const Chiffrement& c, std::size_t octet)
                                     - c.FinsDeBlocs.begin());
 }
 
-struct CasDechiffre {
-    std::uint8_t Options = 0; // bit 0: secure, bits 1-2: the kind of stream
-    JeuFuzz Jeu;
-    std::uint32_t Graine = 0;
-    // The stream itself (any bytes), or how a real one is made: the plain
-    // bytes, where it is cut, which bytes are overwritten.
-    std::span<const std::uint8_t> Octets;
-    std::uint16_t Coupe = 0;
-    std::uint8_t Retouches[8][3] = {};
-    int NombreRetouches = 0;
-
-    Flux Sorte() const { return static_cast<Flux>((Options >> 1) & 3); }
-};
-
 // Everything the engine did with a case through a state-step kernel,
 // nothing judged yet.
 struct TravailDechiffre {
@@ -71,23 +56,6 @@ struct Modele {
     IssueDechiffrement Attendue;
     EtatJeu Fin;
 };
-
-CasDechiffre LireCas(EntreeFuzz& entree)
-{
-    CasDechiffre cas;
-    cas.Options = entree.Octet();
-    cas.Jeu = JeuFuzz::Lire(entree, true);
-    cas.Graine = entree.Entier();
-    if (cas.Sorte() != Flux::Quelconque) {
-        cas.Coupe = entree.Mot();
-        cas.NombreRetouches = entree.Octet() % 8;
-        for (int i = 0; i < cas.NombreRetouches; ++i)
-            for (auto& o : cas.Retouches[i])
-                o = entree.Octet();
-    }
-    cas.Octets = entree.Reste();
-    return cas;
-}
 
 // The stream of a case. A real one is encrypted by one ChiffrerOctet per
 // byte, which goes through no kernel: made once per case.
@@ -104,21 +72,7 @@ CasDeFlux FaireFlux(const CasDechiffre& cas)
     auto chiffreur = cas.Jeu.NouveauMoteur<TKRVChiffre>(cas.Graine, false, TNoyau::Portable);
     const Chiffrement c = ChiffrerOctetParOctet(*chiffreur, cas.Octets);
     flux.Chiffre = c.Chiffre;
-    std::size_t premierAbime = flux.Chiffre.size();
-    if (cas.Sorte() == Flux::Coupe) {
-        premierAbime = cas.Coupe % (flux.Chiffre.size() + 1);
-        flux.Chiffre.resize(premierAbime);
-    } else if (cas.Sorte() == Flux::Endommage && !flux.Chiffre.empty()) {
-        for (int i = 0; i < cas.NombreRetouches; ++i) {
-            const auto& r = cas.Retouches[i];
-            const std::size_t position = (r[0] | r[1] << 8) % flux.Chiffre.size();
-            if (flux.Chiffre[position] != r[2]) {
-                flux.Chiffre[position] = r[2];
-                premierAbime = std::min(premierAbime, position);
-            }
-        }
-    }
-    flux.ClairsIntacts = BlocsAvant(c, premierAbime);
+    flux.ClairsIntacts = BlocsAvant(c, cas.Abimer(flux.Chiffre));
     return flux;
 }
 
@@ -157,7 +111,7 @@ Modele DechiffrerModele(const CasDechiffre& cas, const CasDeFlux& flux)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
     EntreeFuzz entree(donnees, taille);
-    const CasDechiffre cas = LireCas(entree);
+    const CasDechiffre cas = CasDechiffre::Lire(entree);
     const CasDeFlux flux = FaireFlux(cas);
     const TravailDechiffre t = SurChaqueNoyau([&](TNoyau noyau) { return Travailler(cas, flux, noyau); });
     const Modele modele = DechiffrerModele(cas, flux);

@@ -42,17 +42,29 @@ for cible in $cibles; do
   couverture=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' <<<"$etat" || true)
   fautes=$(find "$trouvailles" -type f -newer "$repere" | wc -l)
 
+  # A corpus that is a link to another target's (noyau-emule reads the
+  # dechiffre target's cases) belongs to that target: what this one reached
+  # is merged into it by the owner's program, so that the corpus stays the
+  # smallest one that keeps every feature its owner reaches.
+  proprietaire=$cible
+  if [ -L "fuzz/corpus/$cible" ]; then
+    proprietaire=$(basename "$(readlink "fuzz/corpus/$cible")")
+    programme_cible "$proprietaire"
+  fi
+  corpus=fuzz/corpus/$proprietaire
+
   # The merge: earlier anonymous files go back in with the new ones, so
   # that the corpus is minimised again rather than only grown.
   anciens=$build/campagne/$cible-anciens
   rm -rf "$anciens"
   mkdir -p "$anciens"
-  anonymes "fuzz/corpus/$cible" | xargs -r mv -t "$anciens"
-  nice -n "$priorite" "$programme" -merge=1 "${options[@]}" "fuzz/corpus/$cible" "$anciens" "$travail" \
+  anonymes "$corpus" | xargs -r mv -t "$anciens"
+  nice -n "$priorite" "$programme" -merge=1 "${options[@]}" "$corpus" "$anciens" "$travail" \
     >"$build/campagne-$cible-fusion.log" 2>&1
-  taille=$(du -sb "fuzz/corpus/$cible" | cut -f1)
-  fichiers=$(find "fuzz/corpus/$cible" -type f | wc -l)
+  taille=$(du -sb "$corpus" | cut -f1)
+  fichiers=$(find "$corpus" -type f | wc -l)
   ligne="$cible : ${executions:-?} exécutions, ${couverture:-cov: ?}, $fautes trouvaille(s), corpus $fichiers fichiers ($taille octets)"
+  [ "$proprietaire" = "$cible" ] || ligne+=" (celui de $proprietaire)"
   [ "$taille" -lt "$plafond" ] || ligne+=" : plus de 2 Mio !"
   bilan+=("$ligne")
   echo "$ligne" >&2
