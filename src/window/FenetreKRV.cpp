@@ -5,9 +5,10 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStyleHints>
-#include <QStringView>
-#include <array>
+#include <QLatin1StringView>
+#include <cstring>
 
+#include "grid/NomsJeu.hpp"
 #include "platform/Exception.hpp"
 #include "platform/widgets/Depot.hpp"
 #include "run/TexteProgression.hpp"
@@ -16,11 +17,6 @@
 namespace noxkrv {
 
 namespace {
-
-// A grid set's extensions, as the programs write them: capitals only, like
-// the globs of their MIME types.
-constexpr QStringView extensionGrille = u".KGL";
-constexpr std::array<QStringView, 3> extensionsJeu {extensionGrille, u".KEC", u".KPR"};
 
 // The button as an announcement names it: its caption alone could be taken
 // for an order.
@@ -85,9 +81,11 @@ void FenetreKRV::OuvrirFichier(const QString& nom)
 
 void FenetreKRV::OuvrirArgument(const QString& nom)
 {
-    for (const QStringView extension : extensionsJeu) {
-        if (nom.endsWith(extension)) {
-            controles_.Grille->setText(nom.chopped(extension.size()).append(extensionGrille));
+    // Capitals only, as the programs write them and as their MIME types match.
+    for (const char* extension : ExtensionsDuJeu) {
+        if (nom.endsWith(QLatin1StringView(extension))) {
+            const qsizetype longueur = static_cast<qsizetype>(std::strlen(extension));
+            controles_.Grille->setText(nom.chopped(longueur).append(QLatin1StringView(ExtensionGrille)));
             return;
         }
     }
