@@ -1,6 +1,7 @@
 #pragma once
 // The grid sets that a folder holds: every ".KGL" file that has a ".KEC" and
-// a ".KPR" of the same base name beside it. Backups such as "DEBUT.~2~.KGL"
+// a ".KPR" of the same base name beside it, all three regular files (not
+// links). Backups such as "DEBUT.~2~.KGL"
 // are sets like any other. Whether a set loads is not looked at here.
 #include <string>
 #include <vector>
