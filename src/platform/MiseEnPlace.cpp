@@ -15,6 +15,7 @@
 #include "platform/Descripteur.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "platform/Signaux.hpp"
 
 namespace noxkrv {
 namespace {
@@ -80,26 +81,6 @@ unsigned NumeroSuivant(const std::vector<FichierEcriture*>& fichiers)
     }
     return plusHaut + 1;
 }
-
-// The signals that end a run from outside wait while names change hands:
-// the commit finishes, or undoes itself, before they are taken.
-class SignauxDiferes {
-public:
-    SignauxDiferes()
-    {
-        sigset_t signaux;
-        sigemptyset(&signaux);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&signaux, signal);
-        pthread_sigmask(SIG_BLOCK, &signaux, &avant_);
-    }
-    ~SignauxDiferes() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
-    SignauxDiferes(const SignauxDiferes&) = delete;
-    SignauxDiferes& operator=(const SignauxDiferes&) = delete;
-
-private:
-    sigset_t avant_ {};
-};
 
 } // namespace
 
@@ -240,7 +221,9 @@ void MiseEnPlace::Valider()
     std::vector<Descripteur> verrous;
     for (const std::string& dossier : dossiers_)
         verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurAttente));
-    const SignauxDiferes signaux;
+    // The signals that end a run from outside wait while names change
+    // hands: the commit finishes, or undoes itself, before they are taken.
+    const SectionSansSignal signaux;
     // What a run of the user's that died mid-commit left under a hidden name
     // (an output replaced with --ecraser, or any file on a file system
     // without unnamed files) goes now.
