@@ -1,8 +1,10 @@
 #include "grid/FichierTable.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/FichierEcriture.hpp"
+#include "platform/MiseEnPlace.hpp"
 #include "platform/FichierLecture.hpp"
 
 namespace noxkrv {
@@ -25,6 +27,18 @@ void SauverTable(const std::string& nomFichier, const std::uint8_t* table, std::
     FichierEcriture fichier(nomFichier, Protection::Cle);
     fichier.Ecrire(table, taille);
     fichier.Valider();
+}
+
+void SauverJeu(const std::string& dossier, const std::string& nom, std::span<const TableASauver> tables)
+{
+    std::vector<std::unique_ptr<FichierEcriture>> fichiers;
+    for (const TableASauver& table : tables) {
+        fichiers.push_back(std::make_unique<FichierEcriture>(dossier + nom + table.Extension, Protection::Cle));
+        fichiers.back()->Ecrire(table.Octets, table.Taille);
+    }
+    MiseEnPlace jeu;
+    jeu.AjouterJeu(std::move(fichiers), nom, false);
+    jeu.Valider();
 }
 
 } // namespace noxkrv

@@ -26,8 +26,21 @@ std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t t
 void AppliquerTable(std::uint8_t* table, std::size_t taille, std::span<const std::uint8_t> octets);
 
 // Writes the whole table, replacing the file at once and readable by its
-// owner only. Raises ECreationFichier or EEcritureFichier naming the file;
-// an existing file then stays as it was.
+// owner only, through the commit that puts every written file in place
+// (MiseEnPlace: its folder locked, the file replaced in one rename, nothing
+// kept). Raises ECreationFichier or EEcritureFichier naming the file; an
+// existing file then stays as it was.
 void SauverTable(const std::string& nomFichier, const std::uint8_t* table, std::size_t taille);
+
+// One table of a set: its file's extension and its bytes.
+struct TableASauver {
+    const char* Extension;
+    const std::uint8_t* Octets;
+    std::size_t Taille;
+};
+
+// Writes a set's tables as dossier + nom + extension, in the same way and
+// as one unit: every file replaced, or none.
+void SauverJeu(const std::string& dossier, const std::string& nom, std::span<const TableASauver> tables);
 
 } // namespace noxkrv

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "grid/FichierTable.hpp"
+#include "grid/NomsJeu.hpp"
 #include "random/KRVTools.hpp"
 
 namespace noxkrv {
@@ -39,7 +40,7 @@ void TKRVEchange::Melanger()
 
 void TKRVEchange::Charger(const std::string& dossier, const std::string& nom)
 {
-    Appliquer(LireTable(dossier + nom + ".KEC", sizeof Table));
+    Appliquer(LireTable(dossier + nom + ExtensionEchange, sizeof Table));
 }
 
 void TKRVEchange::Appliquer(std::span<const std::uint8_t> octets)
@@ -49,7 +50,7 @@ void TKRVEchange::Appliquer(std::span<const std::uint8_t> octets)
 
 void TKRVEchange::Sauver(const std::string& dossier, const std::string& nom) const
 {
-    SauverTable(dossier + nom + ".KEC", Table, sizeof Table);
+    SauverTable(dossier + nom + ExtensionEchange, Table, sizeof Table);
 }
 
 } // namespace noxkrv

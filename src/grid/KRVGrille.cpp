@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include "grid/NomsJeu.hpp"
 #include <cstring>
 
 #include "grid/FichierTable.hpp"
@@ -100,9 +102,9 @@ void TKRVGrille::Charger(const LectureTable& lire)
     // Each table is read only once the one before it is in place, so that
     // a grid that fails validation leaves the other two tables, and their
     // files, untouched.
-    AppliquerGrille(lire(".KGL", sizeof cases_));
-    Echange->Appliquer(lire(".KEC", sizeof Echange->Table));
-    Permutations->Appliquer(lire(".KPR", sizeof Permutations->Liste));
+    AppliquerGrille(lire(ExtensionGrille, sizeof cases_));
+    Echange->Appliquer(lire(ExtensionEchange, sizeof Echange->Table));
+    Permutations->Appliquer(lire(ExtensionPermutations, sizeof Permutations->Liste));
 }
 
 void TKRVGrille::AppliquerGrille(std::span<const std::uint8_t> octets)
@@ -116,9 +118,14 @@ void TKRVGrille::AppliquerGrille(std::span<const std::uint8_t> octets)
 
 void TKRVGrille::Sauver(const std::string& dossier, const std::string& nom) const
 {
-    SauverTable(dossier + nom + ".KGL", cases_, sizeof cases_);
-    Echange->Sauver(dossier, nom);
-    Permutations->Sauver(dossier, nom);
+    // One set, put in place as one unit.
+    const TableASauver tables[] = {
+        {ExtensionGrille, cases_, sizeof cases_},
+        {ExtensionEchange, Echange->Table, sizeof Echange->Table},
+        {ExtensionPermutations, reinterpret_cast<const std::uint8_t*>(Permutations->Liste),
+         sizeof Permutations->Liste},
+    };
+    SauverJeu(dossier, nom, tables);
 }
 
 TKRVGrille::Marche TKRVGrille::MarcheSegment(const TSegment& segment)

@@ -1,6 +1,7 @@
 #include "grid/KRVPermutations.hpp"
 
 #include "grid/FichierTable.hpp"
+#include "grid/NomsJeu.hpp"
 #include "random/KRVTools.hpp"
 
 namespace noxkrv {
@@ -40,7 +41,7 @@ void TKRVPermutations::Generer()
 
 void TKRVPermutations::Charger(const std::string& dossier, const std::string& nom)
 {
-    Appliquer(LireTable(dossier + nom + ".KPR", sizeof Liste));
+    Appliquer(LireTable(dossier + nom + ExtensionPermutations, sizeof Liste));
 }
 
 void TKRVPermutations::Appliquer(std::span<const std::uint8_t> octets)
@@ -50,7 +51,7 @@ void TKRVPermutations::Appliquer(std::span<const std::uint8_t> octets)
 
 void TKRVPermutations::Sauver(const std::string& dossier, const std::string& nom) const
 {
-    SauverTable(dossier + nom + ".KPR", reinterpret_cast<const std::uint8_t*>(Liste), sizeof Liste);
+    SauverTable(dossier + nom + ExtensionPermutations, reinterpret_cast<const std::uint8_t*>(Liste), sizeof Liste);
 }
 
 } // namespace noxkrv

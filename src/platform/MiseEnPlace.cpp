@@ -1,6 +1,8 @@
 #include "platform/MiseEnPlace.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <tuple>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -89,20 +91,21 @@ std::string NomSauvegarde(const std::string& nom, unsigned numero)
     return SansExtension(nom) + ".~" + std::to_string(numero) + "~" + Extension(nom);
 }
 
-Descripteur VerrouillerDossier(const std::string& dossier, int operation,
-                               const std::function<void(const std::string&)>& surAttente)
+namespace {
+
+Exception ErreurVerrou(const std::string& nom, int erreur)
 {
-    const std::string nom = dossier.empty() ? "." : dossier;
-    Descripteur d(::open(nom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!d) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return d;
-        const std::string debut = "Impossible de verrouiller le dossier \"" + CheminComplet(nom) + "\". ";
-        if (errno == EACCES)
-            throw Exception(debut + "Il n'est pas lisible : sans verrou, deux exécutions pourraient y mêler "
-                                    "leurs jeux de grilles.");
-        throw Exception(debut + RaisonSysteme(errno));
-    }
+    const std::string debut = "Impossible de verrouiller le dossier \"" + CheminComplet(nom) + "\". ";
+    if (erreur == EACCES)
+        return Exception(debut + "Il n'est pas lisible : sans verrou, deux exécutions pourraient y mêler "
+                                 "leurs jeux de grilles.");
+    return Exception(debut + RaisonSysteme(erreur));
+}
+
+// The lock itself, on a folder opened for reading.
+void Verrouiller(const Descripteur& d, const std::string& nom, int operation,
+                 const std::function<void(const std::string&)>& surAttente)
+{
     using namespace std::chrono;
     const auto limite = steady_clock::now() + seconds(SecondesAttenteVerrou);
     bool annonce = false;
@@ -121,44 +124,135 @@ Descripteur VerrouillerDossier(const std::string& dossier, int operation,
         annonce = true;
         std::this_thread::sleep_for(milliseconds(20));
     }
+}
+
+// The exception being handled, passed on with `suite` added to its message
+// when it is one of ours; any other (an allocation failure) as it is.
+[[noreturn]] void Relancer(const std::string& suite)
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception(std::string(e.what()) + suite);
+    }
+}
+
+} // namespace
+
+Descripteur VerrouillerDossier(const std::string& dossier, int operation,
+                               const std::function<void(const std::string&)>& surAttente)
+{
+    const std::string nom = dossier.empty() ? "." : dossier;
+    Descripteur d(::open(nom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!d) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return d;
+        throw ErreurVerrou(nom, errno);
+    }
+    Verrouiller(d, nom, operation, surAttente);
     return d;
 }
 
-void MiseEnPlace::AjouterJeu(std::vector<std::unique_ptr<FichierEcriture>> fichiers, const std::string& jeu)
+Descripteur VerrouillerDossierOuvert(int ouvert, const std::string& dossier, int operation,
+                                     const std::function<void(const std::string&)>& surAttente)
+{
+    const std::string nom = dossier.empty() ? "." : dossier;
+    Descripteur d(::openat(ouvert, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!d)
+        throw ErreurVerrou(nom, errno);
+    Verrouiller(d, nom, operation, surAttente);
+    return d;
+}
+
+void MiseEnPlace::AjouterJeu(std::vector<std::unique_ptr<FichierEcriture>> fichiers, const std::string& jeu,
+                             bool garder)
 {
     Groupe groupe;
     groupe.Nom = jeu;
+    groupe.Garder = garder;
     for (auto& fichier : fichiers) {
         groupe.Fichiers.push_back(fichier.get());
-        fichiers_.push_back(std::move(fichier));
+        fichiers_.push_back(fichier.get());
+        possedes_.push_back(std::move(fichier));
     }
     groupes_.push_back(std::move(groupe));
 }
 
 FichierEcriture& MiseEnPlace::AjouterFichier(std::unique_ptr<FichierEcriture> fichier, bool garder)
 {
-    Groupe groupe;
-    groupe.Fichiers.push_back(fichier.get());
-    groupe.Garder = garder;
-    groupes_.push_back(std::move(groupe));
-    fichiers_.push_back(std::move(fichier));
-    return *fichiers_.back();
+    FichierEcriture& lui = *fichier;
+    possedes_.push_back(std::move(fichier));
+    AjouterFichier(lui, garder);
+    return lui;
 }
 
-void MiseEnPlace::Verrouiller(const std::string& dossier)
+void MiseEnPlace::AjouterFichier(FichierEcriture& fichier, bool garder)
 {
-    if (std::find(dossiers_.begin(), dossiers_.end(), dossier) == dossiers_.end())
-        dossiers_.push_back(dossier); // a second flock of the same folder would wait for the first
+    Groupe groupe;
+    groupe.Fichiers.push_back(&fichier);
+    groupe.Garder = garder;
+    groupes_.push_back(std::move(groupe));
+    fichiers_.push_back(&fichier);
 }
 
 void MiseEnPlace::RefuserSource(const IdentiteFichier& source) const
 {
-    for (const auto& fichier : fichiers_)
+    for (const FichierEcriture* fichier : fichiers_)
         if (fichier->Existant() && *fichier->Existant() == source)
             throw ECreationFichier(fichier->Nom(), RaisonMemeFichier);
 }
 
-void MiseEnPlace::Garder(Groupe& groupe)
+std::vector<Descripteur> MiseEnPlace::VerrouillerDossiers() const
+{
+    // Every folder that gets a name, once, in the order of its device and
+    // inode numbers: two commits that share folders take them in the same
+    // order, so that neither holds one while waiting for the other's.
+    std::vector<std::tuple<dev_t, ino_t, const FichierEcriture*>> dossiers;
+    for (const FichierEcriture* f : fichiers_) {
+        struct stat etat {};
+        if (!f->ParTemporaire())
+            continue;
+        if (::fstat(f->Dossier(), &etat) != 0)
+            throw ErreurVerrou(f->NomDossier(), errno);
+        dossiers.emplace_back(etat.st_dev, etat.st_ino, f);
+    }
+    std::sort(dossiers.begin(), dossiers.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    std::vector<Descripteur> verrous;
+    for (std::size_t i = 0; i < dossiers.size(); ++i) {
+        if (i > 0 && std::get<0>(dossiers[i]) == std::get<0>(dossiers[i - 1])
+            && std::get<1>(dossiers[i]) == std::get<1>(dossiers[i - 1]))
+            continue; // a second flock of the same folder would wait for the first
+        const FichierEcriture* f = std::get<2>(dossiers[i]);
+        verrous.push_back(VerrouillerDossierOuvert(f->Dossier(), f->NomDossier(), LOCK_EX, SurAttente));
+        // What a run of the user's that died mid-commit left under a hidden
+        // name (an output replaced with --ecraser, or any file on a file
+        // system without unnamed files) goes now.
+        RetirerTemporairesAbandonnes(f->Dossier());
+    }
+    return verrous;
+}
+
+void MiseEnPlace::Laisser(Groupe& groupe)
+{
+    // A set is one unit: left only when each of its files holds its new
+    // bytes already; one that differs and all three are replaced, so that
+    // the set replaced is kept whole under one number.
+    std::vector<FichierEcriture*> aComparer;
+    for (FichierEcriture* f : groupe.Fichiers)
+        if (f->Etat() == EtatEcriture::Durable)
+            aComparer.push_back(f);
+    if (aComparer.empty())
+        return;
+    for (FichierEcriture* f : aComparer)
+        if (!f->Identique() || !f->Laissable())
+            return; // a key that could not be made private is replaced, a new one being private
+    for (FichierEcriture* f : aComparer)
+        f->Laisser();
+}
+
+void MiseEnPlace::Garder(Groupe& groupe, std::vector<std::string>& notes)
 {
     std::vector<FichierEcriture*> aGarder;
     for (FichierEcriture* f : groupe.Fichiers)
@@ -172,7 +266,7 @@ void MiseEnPlace::Garder(Groupe& groupe)
         for (FichierEcriture* f : aGarder) {
             if (AvantChaqueEtape)
                 AvantChaqueEtape();
-            if (!f->Garder(NomTemporaire(f->NomFinal())))
+            if (!f->Garder(NomTemporaire(f->NomFinal()), true))
                 throw EEcritureFichier(f->Nom(), errno);
             groupe.Gardes.push_back(f);
         }
@@ -185,7 +279,7 @@ void MiseEnPlace::Garder(Groupe& groupe)
             if (AvantChaqueEtape)
                 AvantChaqueEtape();
             const std::string nom = NomSauvegarde(f->NomFinal(), numero);
-            if (f->Garder(nom)) {
+            if (f->Garder(nom, false)) {
                 groupe.Gardes.push_back(f);
                 continue;
             }
@@ -204,10 +298,29 @@ void MiseEnPlace::Garder(Groupe& groupe)
     }
     if (groupe.Nom.empty()) {
         const std::string& nom = aGarder.front()->NomFinal();
-        Noter("L'ancien fichier \"" + nom + "\" est gardé sous le nom \"" + NomSauvegarde(nom, numero) + "\".");
+        notes.push_back("L'ancien fichier \"" + nom + "\" est gardé sous le nom \"" + NomSauvegarde(nom, numero)
+                        + "\".");
     } else {
-        Noter("L'ancien jeu \"" + groupe.Nom + "\" est gardé sous le nom \"" + groupe.Nom + ".~"
-              + std::to_string(numero) + "~\".");
+        notes.push_back("L'ancien jeu \"" + groupe.Nom + "\" est gardé sous le nom \"" + groupe.Nom + ".~"
+                        + std::to_string(numero) + "~\".");
+    }
+}
+
+void MiseEnPlace::Defaire(const std::vector<FichierEcriture*>& places, std::vector<FichierEcriture*>& restes)
+{
+    // Every name back first; the second names go only for the groups whose
+    // files all got theirs back, so that a set is always whole under one
+    // name or the other.
+    for (auto f = places.rbegin(); f != places.rend(); ++f)
+        if (!(*f)->Defaire(false))
+            restes.push_back(*f);
+    for (Groupe& groupe : groupes_) {
+        bool entier = true;
+        for (FichierEcriture* f : groupe.Fichiers)
+            entier = entier && std::find(restes.begin(), restes.end(), f) == restes.end();
+        for (FichierEcriture* f : groupe.Gardes)
+            f->Defaire(entier);
+        groupe.Gardes.clear();
     }
 }
 
@@ -215,85 +328,66 @@ void MiseEnPlace::Valider()
 {
     if (valide_)
         return;
+    // 1. Durable, locked, looked at again.
     bool clesPrivees = true;
-    for (const auto& fichier : fichiers_)
+    for (FichierEcriture* fichier : fichiers_)
         clesPrivees = fichier->Achever() && clesPrivees;
-    std::vector<Descripteur> verrous;
-    for (const std::string& dossier : dossiers_)
-        verrous.push_back(VerrouillerDossier(dossier, LOCK_EX, SurAttente));
-    // The signals that end a run from outside wait while names change
-    // hands: the commit finishes, or undoes itself, before they are taken.
-    const SectionSansSignal signaux;
-    // What a run of the user's that died mid-commit left under a hidden name
-    // (an output replaced with --ecraser, or any file on a file system
-    // without unnamed files) goes now.
-    std::vector<std::pair<dev_t, ino_t>> vus;
-    for (const auto& fichier : fichiers_) {
-        struct stat etat {};
-        if (fichier->Dossier() < 0 || ::fstat(fichier->Dossier(), &etat) != 0
-            || std::find(vus.begin(), vus.end(), std::pair {etat.st_dev, etat.st_ino}) != vus.end())
-            continue;
-        vus.emplace_back(etat.st_dev, etat.st_ino);
-        RetirerTemporairesAbandonnes(fichier->Dossier());
-    }
-
-    // 1. Every replaced file gets its second name, and every name is checked:
-    // a failure here leaves every name as it was.
+    const std::vector<Descripteur> verrous = VerrouillerDossiers();
     try {
-        for (Groupe& groupe : groupes_) {
-            for (FichierEcriture* f : groupe.Fichiers) {
-                f->Reprendre();
-                f->ARemplacer();
-            }
-            Garder(groupe);
-        }
-        for (const auto& fichier : fichiers_)
-            fichier->VerifierPlace();
-    } catch (const Exception& e) {
+        for (FichierEcriture* fichier : fichiers_)
+            fichier->Reprendre();
+        // 2. What is there already stays: the slow comparison, before the
+        // signals wait.
         for (Groupe& groupe : groupes_)
-            for (FichierEcriture* f : groupe.Gardes)
-                f->Defaire();
-        throw Exception(std::string(e.what()) + " Rien n'a été mis en place.");
+            Laisser(groupe);
+    } catch (...) {
+        Relancer(" Rien n'a été mis en place.");
     }
 
-    // 2. The names change hands, in order.
-    std::vector<FichierEcriture*> places;
-    try {
-        for (const Groupe& groupe : groupes_)
-            for (FichierEcriture* f : groupe.Fichiers) {
-                places.push_back(f);
-                f->MettreEnPlace();
-            }
-    } catch (const Exception& e) {
-        // Every name back first; the numbered names go only for the sets
-        // whose files all got theirs back, so that a set is always whole
-        // under one name or the other.
-        std::vector<FichierEcriture*> restes;
-        for (auto f = places.rbegin(); f != places.rend(); ++f)
-            if (!(*f)->Defaire(false))
-                restes.push_back(*f);
-        for (Groupe& groupe : groupes_) {
-            bool entier = true;
-            for (FichierEcriture* f : groupe.Fichiers)
-                entier = entier && std::find(restes.begin(), restes.end(), f) == restes.end();
-            for (FichierEcriture* f : groupe.Gardes)
-                f->Defaire(entier);
+    std::vector<std::string> notes;
+    {
+        const SectionSansSignal signaux;
+        // 3. Every replaced file gets its second name, and every name is
+        // checked: a failure here leaves every name as it was.
+        try {
+            for (Groupe& groupe : groupes_)
+                Garder(groupe, notes);
+            for (FichierEcriture* fichier : fichiers_)
+                fichier->VerifierPlace();
+        } catch (...) {
+            std::vector<FichierEcriture*> restes;
+            Defaire({}, restes);
+            Relancer(" Rien n'a été mis en place.");
         }
-        if (restes.empty())
-            throw Exception(std::string(e.what()) + " Rien n'a été mis en place : ce qui l'était déjà a été défait.");
-        throw Exception(std::string(e.what()) + " Ce qui était déjà mis en place n'a pas pu être défait pour "
-                        + Liste(restes) + " : les anciens fichiers sont gardés sous leurs noms numérotés.");
+
+        // 4. The names change hands, in order.
+        std::vector<FichierEcriture*> places;
+        try {
+            for (const Groupe& groupe : groupes_)
+                for (FichierEcriture* f : groupe.Fichiers) {
+                    places.push_back(f);
+                    f->MettreEnPlace();
+                }
+        } catch (...) {
+            std::vector<FichierEcriture*> restes;
+            Defaire(places, restes);
+            if (restes.empty())
+                Relancer(" Rien n'a été mis en place : ce qui l'était déjà a été défait.");
+            Relancer(" Ce qui était déjà mis en place n'a pas pu être défait pour " + Liste(restes)
+                     + " : les anciens fichiers sont gardés sous leurs noms numérotés.");
+        }
+        valide_ = true;
+        // 5. The hidden second names go.
+        for (const Groupe& groupe : groupes_)
+            if (!groupe.Garder)
+                for (FichierEcriture* f : groupe.Gardes)
+                    f->OublierSauvegarde();
     }
-    valide_ = true;
-    for (const Groupe& groupe : groupes_)
-        if (!groupe.Garder)
-            for (FichierEcriture* f : groupe.Gardes)
-                f->OublierSauvegarde();
     // The names made durable, folder by folder.
     std::vector<std::pair<dev_t, ino_t>> synchronises;
-    for (const auto& fichier : fichiers_) {
+    for (FichierEcriture* fichier : fichiers_) {
         struct stat etat {};
-        if (fichier->Dossier() < 0 || ::fstat(fichier->Dossier(), &etat) != 0)
+        if (!fichier->ParTemporaire() || ::fstat(fichier->Dossier(), &etat) != 0)
             continue;
         if (std::find(synchronises.begin(), synchronises.end(), std::pair {etat.st_dev, etat.st_ino})
             != synchronises.end())
@@ -303,10 +397,21 @@ void MiseEnPlace::Valider()
         if (d)
             ::fsync(d.Get());
     }
-    if (!clesPrivees)
-        Noter(
-            "Le système de fichiers ignore les droits d'accès : les jeux de grilles écrits n'ont pas pu être "
-            "réservés à leur propriétaire.");
+    if (SurNote) {
+        for (const std::string& note : notes)
+            SurNote(note);
+        if (!clesPrivees)
+            SurNote(
+                "Le système de fichiers ignore les droits d'accès : les jeux de grilles écrits n'ont pas pu être "
+                "réservés à leur propriétaire.");
+    }
+}
+
+void FichierEcriture::Valider()
+{
+    MiseEnPlace seul;
+    seul.AjouterFichier(*this, false);
+    seul.Valider();
 }
 
 } // namespace noxkrv

@@ -1,21 +1,49 @@
 #pragma once
-// The files of one run, put in place together and only when the run asks:
-// a failed run leaves every one of them as it was. Each file is written to
-// an unnamed temporary first (see FichierEcriture). Committing makes every
-// temporary durable, then, holding an advisory lock on the folders that hold
-// grid sets (so that two runs never leave a set mixed from both):
-//   1. gives each existing file that is replaced a second, numbered name,
-//      the three files of a set under one number ("DEBUT.~1~.KGL", .KEC,
-//      .KPR; "rapport.~1~.KRV"), and checks that every name still holds
-//      what the run opened at its start;
-//   2. then, in the order the files were added, takes each name from the
-//      old file and gives it to the new one, never over anything.
+// The one commit: every file that the programs write takes its name here,
+// a run's files together, a single file alone (FichierEcriture::Valider),
+// and a failure leaves every one of them as it was. Each file is written to
+// an unnamed temporary first (see FichierEcriture), one writer per file,
+// in groups: a grid set's three files are one group, compared, kept,
+// put in place and given back together; any other file is a group alone.
+//
+// One writer's states, and the step that takes each arrow:
+//
+//            Ecrire
+//   [Ouvert] ------> [Ouvert] --Achever (fsync)--> [Durable] --Laisser--> [Laisse]
+//      |                                            |  ^  |    the group's files all
+//      | Achever: a pipe, a device or               |  |  |    hold these bytes already
+//      | standard output, written in place   Garder |  |  |
+//      v                                            v  |  | MettreEnPlace (nothing
+//   [EnPlace]                               [Garde]  Defaire | there before: linkat,
+//                                           |    ^        |  never over anything)
+//                             MettreEnPlace |    | Defaire|
+//                       (renameat from a    v    | (the old file's name back,
+//                        hidden name)     [EnPlace] <-----+  in one renameat)
+//
+// EnPlace is the only state that shows the result: the destination's name
+// holds the new file, and it gets there in one rename or one link, so that
+// the name holds the old file or the new one at every instant. Garde gives
+// the file replaced a second name first (numbered, "DEBUT.~1~.KGL", when it
+// is kept; hidden, when it is not), from which Defaire gives it back.
+//
+// Valider, the commit:
+//   1. every writer Achever; then every folder written is locked, in the
+//      order of their device and inode numbers (two runs cannot wait on
+//      each other), and each name is looked at again (Reprendre);
+//   2. a group whose files all hold their new bytes already is left
+//      (Laisser); this whole-file comparison is done now, before the
+//      signals are held;
+//   3. SIGINT, SIGTERM, SIGHUP and SIGQUIT held (SectionSansSignal): each
+//      replaced file gets its second name, a group's under one number, and
+//      every name is checked to hold what the run opened;
+//   4. in the order the groups were added, each writer MettreEnPlace; any
+//      failure, of any kind, undoes every step back to step 3's start and
+//      passes on;
+//   5. the hidden second names go, the signals are released, the folders
+//      synced, and only then is the user told what was kept (SurNote).
 // So whatever instant the process dies, every file that was there is whole
-// on disk under its name or its numbered one, and nothing unnamed is lost
-// but the new bytes. A failure in step 2 (a file appeared meanwhile, a full
-// folder) undoes what was put in place; SIGINT, SIGTERM, SIGHUP and SIGQUIT
-// wait for the commit's end. An existing file whose bytes are those that
-// would replace it is simply left (no copy of a copy).
+// on disk under its name or its numbered one, a set's three files under one
+// number, and nothing unnamed is lost but the new bytes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,22 +65,27 @@ inline constexpr int SecondesAttenteVerrou = 3;
 // gives an empty descriptor (there is nothing in it to read or replace).
 Descripteur VerrouillerDossier(const std::string& dossier, int operation,
                                const std::function<void(const std::string&)>& surAttente = {});
+// The same on a folder already opened (any handle, O_PATH included): the
+// lock is taken on that very folder, `dossier` naming it in the messages.
+Descripteur VerrouillerDossierOuvert(int ouvert, const std::string& dossier, int operation,
+                                     const std::function<void(const std::string&)>& surAttente = {});
 
 // A set's or a file's numbered name: "DEBUT.~2~.KGL" for "DEBUT.KGL" and 2.
 std::string NomSauvegarde(const std::string& nom, unsigned numero);
 
 class MiseEnPlace {
 public:
-    // The three files of a set, kept under one number and put in place one
-    // after the other. `jeu` is the set's name for messages ("DEBUT").
-    void AjouterJeu(std::vector<std::unique_ptr<FichierEcriture>> fichiers, const std::string& jeu);
+    // The three files of a set, one unit: left only when all three are
+    // identical to what would replace them, otherwise all three replaced
+    // and, with `garder`, all three kept under one number. `jeu` is the
+    // set's name for messages ("DEBUT").
+    void AjouterJeu(std::vector<std::unique_ptr<FichierEcriture>> fichiers, const std::string& jeu,
+                    bool garder = true);
     // One file; with `garder` false an existing file that it replaces is
     // not kept (it goes once the new one is in place).
     FichierEcriture& AjouterFichier(std::unique_ptr<FichierEcriture> fichier, bool garder = true);
-
-    // The folder (a name's folder part, "" for the current directory) is
-    // locked while the files are put in place.
-    void Verrouiller(const std::string& dossier);
+    // The same for a writer that the caller keeps.
+    void AjouterFichier(FichierEcriture& fichier, bool garder);
 
     // Raises the create error naming the first file added whose destination
     // is the file `source`: putting it in place would replace the input.
@@ -60,13 +93,13 @@ public:
 
     // Told, in French, what the commit did beside putting the files in place
     // (the names under which replaced files were kept, a key that could not
-    // be made private).
+    // be made private), once it has succeeded.
     std::function<void(const std::string&)> SurNote;
     // Told, in French, that the commit waits for a folder's lock.
     std::function<void(const std::string&)> SurAttente;
 
-    // Commits (see above). Raises an Exception, every file then as it was,
-    // unless the message says otherwise. Committing twice does nothing more.
+    // Commits (see above). Raises, every file then as it was unless the
+    // message says otherwise. Committing twice does nothing more.
     void Valider();
 
 private:
@@ -76,16 +109,14 @@ private:
         bool Garder = true;
         std::vector<FichierEcriture*> Gardes; // kept by this commit
     };
-    void Garder(Groupe& groupe);
-    void Noter(const std::string& note) const
-    {
-        if (SurNote)
-            SurNote(note);
-    }
+    std::vector<Descripteur> VerrouillerDossiers() const;
+    static void Laisser(Groupe& groupe);
+    void Garder(Groupe& groupe, std::vector<std::string>& notes);
+    void Defaire(const std::vector<FichierEcriture*>& places, std::vector<FichierEcriture*>& restes);
 
-    std::vector<std::unique_ptr<FichierEcriture>> fichiers_;
+    std::vector<std::unique_ptr<FichierEcriture>> possedes_;
+    std::vector<FichierEcriture*> fichiers_;
     std::vector<Groupe> groupes_;
-    std::vector<std::string> dossiers_;
     bool valide_ = false;
 };
 

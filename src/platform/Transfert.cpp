@@ -14,7 +14,7 @@ void Transferer(const Extremites& fichiers, const Traitement& traitement)
                            ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)
                            : std::make_unique<FichierEcriture>(fichiers.Destination, Protection::Donnees, &identite);
     traitement(source, *destination);
-    destination->Valider();
+    destination->Valider(); // the one commit, keeping nothing (MiseEnPlace)
 }
 
 } // namespace noxkrv

@@ -1,5 +1,6 @@
 #include "run/FichiersDuRun.hpp"
 
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "grid/KRVGrille.hpp"
+#include "platform/ErreursFichier.hpp"
 #include "platform/Exception.hpp"
 #include "platform/NomsFichiers.hpp"
 #include "platform/Transfert.hpp"
@@ -37,6 +39,18 @@ void EcrireJeu(JeuOuvert& fichiers, const TKRVGrille& grille)
                         sizeof grille.Permutations->Liste);
 }
 
+// Why a commit failed, for a message.
+std::string Raison(const std::exception_ptr& echec)
+{
+    try {
+        std::rethrow_exception(echec);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Erreur inconnue.";
+    }
+}
+
 } // namespace
 
 FichiersDuRun::FichiersDuRun(const DemandeExecution& demande)
@@ -50,13 +64,27 @@ FichiersDuRun::FichiersDuRun(const DemandeExecution& demande)
     }
     ensemble_.SurNote = demande.SurNote;
     ensemble_.SurAttente = demande.SurAttente;
-    ensemble_.Verrouiller(dossier_);
 }
 
 FichiersDuRun::~FichiersDuRun()
 {
     if (!valide_)
         RetirerDossiersVides(cles_.Crees);
+}
+
+void FichiersDuRun::GarderPartiel(std::unique_ptr<FichierEcriture> sortie)
+{
+    const std::string nom = sortie->Nom();
+    const bool ecrit = sortie->ParTemporaire();
+    try {
+        ensemble_.AjouterFichier(std::move(sortie), demande_.SauvegarderSortie);
+        ensemble_.Valider();
+        valide_ = true;
+    } catch (...) {
+        if (ecrit && demande_.SurNote)
+            demande_.SurNote("Ce qui a été écrit avant l'erreur n'a pas pu être gardé sous le nom \""
+                             + CheminComplet(nom) + "\" : " + Raison(std::current_exception()));
+    }
 }
 
 void FichiersDuRun::SauverJeuDeDepart(const TKRVGrille& grille, const std::string& nom)
@@ -83,15 +111,10 @@ void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFin
     } catch (...) {
         // What was written before the failure is what the user asked to
         // keep. When even that cannot be put in place (the failure was the
-        // disk itself), the first error is still the one to report.
-        if (demande_.Partiel) {
-            try {
-                ensemble_.AjouterFichier(std::move(sortie), demande_.SauvegarderSortie);
-                ensemble_.Valider();
-                valide_ = true;
-            } catch (const Exception&) {
-            }
-        }
+        // disk itself), the first error is still the one to report, and the
+        // user is told that nothing was kept.
+        if (demande_.Partiel)
+            GarderPartiel(std::move(sortie));
         throw;
     }
     EcrireJeu(final, grille);

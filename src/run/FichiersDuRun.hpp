@@ -14,6 +14,7 @@
 // start set that decrypts it. The engines only stream from one open file to
 // the other.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/FichierLecture.hpp"
@@ -52,6 +53,10 @@ public:
                   const Ouverture& entree = {});
 
 private:
+    // Puts in place what the output received before a failure (Partiel),
+    // with the sets already added; says so when that fails too.
+    void GarderPartiel(std::unique_ptr<FichierEcriture> sortie);
+
     const DemandeExecution& demande_;
     DossierClesAssure cles_;
     std::string dossier_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "grid/KRVGrille.hpp"
+#include "grid/NomsJeu.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/Exception.hpp"
 
@@ -16,9 +17,9 @@ struct FichierDuJeu {
 };
 
 constexpr FichierDuJeu Fichiers[] = {
-    {".KGL", sizeof std::declval<TKRVGrille>().Cases()},
-    {".KEC", sizeof TKRVEchange::Table},
-    {".KPR", sizeof TKRVPermutations::Liste},
+    {ExtensionGrille, sizeof std::declval<TKRVGrille>().Cases()},
+    {ExtensionEchange, sizeof TKRVEchange::Table},
+    {ExtensionPermutations, sizeof TKRVPermutations::Liste},
 };
 
 // "0 octet", "1 octet", "2 octets": French puts only 2 and more in the plural.

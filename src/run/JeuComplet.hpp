@@ -9,10 +9,9 @@
 // no one writes would wait for ever.
 #include <string>
 
-namespace noxkrv {
+#include "grid/NomsJeu.hpp"
 
-// The three files of a set, in the order they are read and written.
-inline constexpr const char* ExtensionsDuJeu[] = {".KGL", ".KEC", ".KPR"};
+namespace noxkrv {
 
 // `jeu` is the set's folder and base name, to which ".KGL", ".KEC" and ".KPR"
 // are added. Raises an Exception naming the first of the three files that is

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "grid/NomsJeu.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
 
@@ -36,10 +37,11 @@ std::vector<std::string> JeuxDuDossier(const std::string& dossier)
     while (const dirent* entree = ::readdir(d.get())) {
         const std::string nom = entree->d_name;
         // The extensions are always written in upper case.
-        if (Extension(nom) != ".KGL")
+        if (Extension(nom) != ExtensionGrille)
             continue;
         const std::string jeu = dossier + SansExtension(nom);
-        if (EstFichier(jeu + ".KGL") && EstFichier(jeu + ".KEC") && EstFichier(jeu + ".KPR"))
+        if (std::all_of(std::begin(ExtensionsDuJeu), std::end(ExtensionsDuJeu),
+                        [&](const char* extension) { return EstFichier(jeu + extension); }))
             grilles.push_back(dossier + nom);
     }
     std::sort(grilles.begin(), grilles.end());

@@ -1,8 +1,9 @@
 // A run that dies, or fails, at any step of its commit, or at any moment of
 // its run, costs the user nothing: every set and file that was there before
-// is whole on disk under its name or its numbered one, no cipher file is in
-// place without a whole set that decrypts it, and no named temporary is
-// left. Each step of the commit that changes a name is cut in turn (the
+// is whole on disk under its name or its numbered one (a set's three files
+// under one number), an output replaced without a backup (--ecraser) is under
+// its name, old or new, no cipher file is in place without a whole set that
+// decrypts it, and no named temporary is left. Each step of the commit that changes a name is cut in turn (the
 // process ends there, as a kill would, or a file appears there, as another
 // user's would); then noxkrv is killed at random moments by SIGKILL, SIGINT
 // and SIGTERM.
@@ -21,6 +22,7 @@
 #include "decrypt/KRVDechiffre.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
+#include "grid/NomsJeu.hpp"
 #include "platform/Exception.hpp"
 #include "platform/FichierEcriture.hpp"
 #include "random/KRVTools.hpp"
@@ -38,12 +40,10 @@ using test::EcrireFichier;
 using test::LireFichier;
 using Octets = std::vector<std::uint8_t>;
 
-const char* const Extensions[] = {".KGL", ".KEC", ".KPR"};
-
 Octets Jeu(const std::string& jeu)
 {
     Octets octets;
-    for (const char* ext : Extensions) {
+    for (const char* ext : ExtensionsDuJeu) {
         if (!test::Existe(jeu + ext))
             return {};
         const Octets fichier = LireFichier(jeu + ext);
@@ -66,7 +66,10 @@ std::map<std::string, Octets> Jeux(const std::string& dossier)
 }
 
 // The folder as the user finds it before a run: one.txt encrypted to
-// one.KRV from DEBUT, and decrypted to rendu.TXT, with their final sets.
+// one.KRV from DEBUT, and decrypted to rendu.TXT, with their final sets;
+// then the short court.txt encrypted to court.KRV in a chain, from
+// FIN-CHIFFRE (so FIN-DECHIFFRE is court.KRV's start set). A short file's
+// final set has the .KEC and .KPR of the set it starts from.
 struct Banc {
     Banc()
     {
@@ -77,16 +80,23 @@ struct Banc {
         EcrireFichier(D + "one.txt", clair);
         ExecuterChiffrement(Demande(D + "one.txt", D + "one.KRV"));
         ExecuterDechiffrement(Demande(D + "one.KRV", D + "rendu.TXT", D + "DEBUT.KGL"));
+        EcrireFichier(D + "court.txt", Octets(clair.begin(), clair.begin() + 200));
+        ExecuterChiffrement(Demande(D + "court.txt", D + "court.KRV", D + "FIN-CHIFFRE.KGL"));
         EcrireFichier(D + "notes.TXT", {'n', 'o', 't', 'e', 's'});
+        for (const auto& e : fs::directory_iterator(D))
+            if (e.path().filename().string().find('~') != std::string::npos)
+                fs::remove(e.path()); // the folder starts without numbered names
         jeux = Jeux(D);
-        for (const char* nom : {"one.KRV", "notes.TXT"})
+        for (const char* nom : {"one.KRV", "court.KRV", "notes.TXT"})
             fichiers[nom] = LireFichier(D + nom);
     }
 
     // Every set and file of before is whole under its name or a numbered
-    // one; a cipher file in place decrypts to its plain with a whole set of
-    // the folder; no temporary is left.
-    void Verifier(const std::string& essai) const
+    // one, or, for `ecrase` (replaced without a backup), under its name; a
+    // cipher file in place decrypts to its plain with a whole set of the
+    // folder; no temporary is left but the hidden names of `ecrase`, which
+    // the next run there sweeps.
+    void Verifier(const std::string& essai, const std::string& ecrase = "") const
     {
         const auto maintenant = Jeux(D);
         for (const auto& [nom, octets] : jeux) {
@@ -96,6 +106,10 @@ struct Banc {
             EXPECT_TRUE(trouve) << essai << ": the set " << nom << " is lost";
         }
         for (const auto& [nom, octets] : fichiers) {
+            if (nom == ecrase) {
+                EXPECT_TRUE(test::Existe(D + nom)) << essai << ": " << nom << " is under no name";
+                continue;
+            }
             const std::string base = fs::path(nom).stem().string(), ext = fs::path(nom).extension().string();
             bool trouve = false;
             for (const auto& e : fs::directory_iterator(D)) {
@@ -106,8 +120,11 @@ struct Banc {
             }
             EXPECT_TRUE(trouve) << essai << ": " << nom << " is lost";
         }
-        for (const auto& e : fs::directory_iterator(D))
-            EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << essai << ": " << e.path();
+        for (const auto& e : fs::directory_iterator(D)) {
+            const std::string nom = e.path().filename().string();
+            EXPECT_FALSE(nom.ends_with(".tmp") && (ecrase.empty() || !nom.starts_with("." + ecrase + ".")))
+                << essai << ": " << e.path();
+        }
         const Octets chiffre = test::Existe(D + "one.KRV") ? LireFichier(D + "one.KRV") : Octets {};
         if (!chiffre.empty() && chiffre != Octets {'x'} && chiffre != fichiers.at("one.KRV")) {
             bool dechiffre = false;
@@ -119,7 +136,8 @@ struct Banc {
                 } catch (const Exception&) {
                     continue;
                 }
-                dechiffre = dechiffre || LireFichier(E / "retour") == LireFichier(D + "one.txt");
+                for (const char* clair : {"one.txt", "court.txt"})
+                    dechiffre = dechiffre || LireFichier(E / "retour") == LireFichier(D + clair);
             }
             EXPECT_TRUE(dechiffre) << essai << ": one.KRV is in place without its start set";
         }
@@ -136,8 +154,16 @@ struct CasCoupure {
     const char* Nom;
     test::Sens Sens;
     std::function<DemandeExecution(const std::string& dossier)> Demande;
+    const char* Ecrase = ""; // the output, replaced without a backup (--ecraser)
 };
 
+DemandeExecution Ecraser(DemandeExecution d)
+{
+    d.SauvegarderSortie = false;
+    return d;
+}
+
+// The first three are also killed at random moments.
 const CasCoupure Cas[] = {
     {"ChiffrerSansGrille", test::Sens::Chiffrer,
      [](const std::string& d) { return Demande(d + "one.txt", d + "one.KRV"); }},
@@ -145,6 +171,17 @@ const CasCoupure Cas[] = {
      [](const std::string& d) { return Demande(d + "one.txt", d + "one.KRV", d + "FIN-CHIFFRE.KGL"); }},
     {"Dechiffrer", test::Sens::Dechiffrer,
      [](const std::string& d) { return Demande(d + "one.KRV", d + "notes.TXT", d + "DEBUT.KGL"); }},
+    // Short runs in a chain: the final set shares two files with the set it
+    // replaces, which is kept whole all the same.
+    {"ChiffrerEnChaineCourt", test::Sens::Chiffrer,
+     [](const std::string& d) { return Demande(d + "court.txt", d + "one.KRV", d + "FIN-CHIFFRE.KGL"); }},
+    {"DechiffrerEnChaineCourt", test::Sens::Dechiffrer,
+     [](const std::string& d) { return Demande(d + "court.KRV", d + "notes.TXT", d + "FIN-DECHIFFRE.KGL"); }},
+    {"ChiffrerEnEcrasant", test::Sens::Chiffrer,
+     [](const std::string& d) { return Ecraser(Demande(d + "one.txt", d + "one.KRV")); }, "one.KRV"},
+    {"DechiffrerEnEcrasant", test::Sens::Dechiffrer,
+     [](const std::string& d) { return Ecraser(Demande(d + "court.KRV", d + "notes.TXT", d + "FIN-DECHIFFRE.KGL")); },
+     "notes.TXT"},
 };
 
 int etapesAvantCoupure = 0;
@@ -188,12 +225,12 @@ TEST(CoupureTest, DyingAtAnyStepOfTheCommitLosesNoSetAndNoFile)
         for (int etape = 0;; ++etape) {
             Banc banc;
             const bool coupe = CouperA(cas, banc.D, etape);
-            banc.Verifier(std::string(cas.Nom) + " cut at step " + std::to_string(etape));
+            banc.Verifier(std::string(cas.Nom) + " cut at step " + std::to_string(etape), cas.Ecrase);
             ++essais;
             if (!coupe)
                 break;
         }
-    EXPECT_GE(essais, 30);
+    EXPECT_GE(essais, 70);
 }
 
 // A file of someone else's that appears at a name while the commit has it
@@ -221,11 +258,15 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                             EcrireFichier(nomAPlanter + nom, {'x'});
                 };
                 nomAPlanter = banc.D;
+                bool note = false;
                 try {
-                    const DemandeExecution d = cas.Demande(banc.D);
+                    DemandeExecution d = cas.Demande(banc.D);
+                    d.SurNote = [&note](const std::string&) { note = true; };
                     cas.Sens == test::Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
                 } catch (const Exception& e) {
                     const std::string message = e.what();
+                    if (note)
+                        ::_exit(5); // told that something was kept by a commit that failed
                     if (message.find("Rien n'a été mis en place") != std::string::npos)
                         ::_exit(7);
                     if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés")
@@ -243,10 +284,11 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                 break;
             if (WEXITSTATUS(etat) == 0)
                 continue; // no name was free at this step
+            ASSERT_NE(WEXITSTATUS(etat), 5) << cas.Nom << " step " << etape << ": a note before the commit failed";
             if (WEXITSTATUS(etat) == 6) {
                 // The stranger took a name while its old file was kept
                 // under its numbered one: that file stays there, whole.
-                banc.Verifier(std::string(cas.Nom) + " step " + std::to_string(etape));
+                banc.Verifier(std::string(cas.Nom) + " step " + std::to_string(etape), cas.Ecrase);
                 ++defaits;
                 continue;
             }
@@ -269,7 +311,7 @@ TEST(CoupureTest, KilledAtRandomMomentsLosesNoSetAndNoFile)
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (; essais < 60 && std::chrono::steady_clock::now() < limite; ++essais) {
         Banc banc;
-        const CasCoupure& cas = Cas[essais % 3];
+        const CasCoupure& cas = Cas[essais % 3]; // with a backup
         const DemandeExecution d = cas.Demande(banc.D);
         std::vector<std::string> arguments {NOXKRV_BINAIRE,
                                             cas.Sens == test::Sens::Chiffrer ? "chiffrer" : "dechiffrer", d.Entree,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
+#include "decrypt/KRVDechiffre.hpp"
 #include "grid/KRVGrille.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "random/KRVTools.hpp"
@@ -724,6 +726,8 @@ Issue LancerAvecNotes(Voie voie, Sens sens, const DemandeExecution& d, const Sce
             arguments.insert(arguments.end(), {"-k", d.DossierCles});
         if (!d.SauvegarderSortie)
             arguments.push_back("--ecraser");
+        if (d.Partiel)
+            arguments.push_back("-p");
         const auto r = test::ExecuterProgramme(scene.bac.Commande(arguments), scene.T);
         std::string texte = r.erreur.substr(0, r.erreur.empty() ? 0 : r.erreur.size() - 1);
         if (r.code != 0)
@@ -741,7 +745,7 @@ Issue LancerAvecNotes(Voie voie, Sens sens, const DemandeExecution& d, const Sce
         try {
             sens == Sens::Chiffrer ? ExecuterChiffrement(demande) : ExecuterDechiffrement(demande);
         } catch (const Exception& e) {
-            return "E" + std::string(e.what());
+            return "E" + notes + (notes.empty() ? "" : "\n") + e.what(); // as noxkrv prints them
         }
         return "S" + notes;
     });
@@ -845,7 +849,7 @@ std::vector<CasRemplacement> CasDeRemplacement()
          [](const Scene& s, const Photo&) {
              EXPECT_EQ(LireFichier(s.T + "rendu.~1~.TXT"), (Octets {'m', 'e', 's', ' ', 'n', 'o', 't', 'e', 's'}));
          }},
-        // Identical files and sets are simply replaced: no copy of a copy.
+        // Identical files and sets are simply left: no copy of a copy.
         {"IdentiquesSimplementRemplaces", d, false,
          [](Scene& s) { return Demande(s.T + "one.KRV", s.T + "rendu.TXT", s.T + "DEBUT.KGL"); }, "",
          [](const Scene&) { return ""; },
@@ -853,6 +857,32 @@ std::vector<CasRemplacement> CasDeRemplacement()
              EXPECT_FALSE(test::Existe(s.T + "rendu.~1~.TXT"));
              EXPECT_FALSE(test::Existe(s.T + "FIN-DECHIFFRE.~1~.KGL"));
              EXPECT_EQ(JeuDe(s.T + "FIN-DECHIFFRE"), avant.at("FIN-DECHIFFRE"));
+         }},
+        // A short file encrypted in a chain, keys in a -k folder: its final
+        // set has the .KEC and .KPR of the set it replaces, which is kept
+        // whole all the same, under one number, and opens what it opened.
+        {"EnChaineCourtGardeLeJeuEntier", c, false,
+         [](Scene& s) {
+             EcrireFichier(s.T + "petit.txt", Octets(150, 'p'));
+             DonnerAUtilisateur(s.T + "petit.txt", 0644);
+             fs::create_directory(s.T + "K");
+             for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+                 fs::copy_file(s.T + "FIN-CHIFFRE" + ext, s.T + "K/FIN-CHIFFRE" + ext);
+                 DonnerAUtilisateur(s.T + "K/FIN-CHIFFRE" + ext, 0600);
+             }
+             DonnerAUtilisateur(s.T + "K", 0700);
+             DemandeExecution demande = Demande(s.T + "petit.txt", s.T + "petit.KRV", s.T + "K/FIN-CHIFFRE.KGL");
+             demande.DossierCles = s.T + "K";
+             return demande;
+         },
+         "", [](const Scene&) { return Garde("jeu", "FIN-CHIFFRE", "FIN-CHIFFRE.~1~"); },
+         [](const Scene& s, const Photo& avant) {
+             EXPECT_EQ(JeuDe(s.T + "K/FIN-CHIFFRE.~1~"), avant.at("FIN-CHIFFRE"));
+             EXPECT_EQ(JeuDe(s.T + "K/FIN-CHIFFRE").size(), 256u + 256u + 1792u);
+             DemandeExecution retour = Demande(s.T + "petit.KRV", s.S + "retour", s.T + "K/FIN-CHIFFRE.~1~.KGL");
+             retour.DossierCles = s.S + "cles-retour";
+             ExecuterDechiffrement(retour);
+             EXPECT_EQ(LireFichier(s.S + "retour"), Octets(150, 'p'));
          }},
         // The output's backup may be turned off; a key's never.
         {"EcraserLaSortieMaisPasLesCles", c, false,
@@ -1067,6 +1097,139 @@ TEST_P(VerrouTest, AFolderHeldLockedIsWaitedForABoundedTimeThenRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Utilisateur, VerrouTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande), Voies);
+
+// Two runs of the user on one output, their keys in two -k folders: the
+// first is held just before its output takes the name from the old file
+// (its fifth step: the old output kept, its three new keys linked) while
+// the second runs, then let go. Every output, the old one and both new
+// ones, is under the output's name or a numbered one: the second waits for
+// the output's folder, then keeps the first's output.
+std::function<void()> surEtape;
+void Etape()
+{
+    if (surEtape)
+        surEtape();
+}
+
+class DeuxDossiersDeClesTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(DeuxDossiersDeClesTest, TwoRunsOnOneOutputWithKeysInTwoFoldersLoseNoOutput)
+{
+    Scene scene;
+    for (const char* nom : {"a", "b"}) {
+        EcrireFichier(scene.T + nom + ".txt", std::vector<std::uint8_t>(300, static_cast<std::uint8_t>(nom[0])));
+        DonnerAUtilisateur(scene.T + nom + ".txt", 0644);
+    }
+    const auto demande = [&](const char* nom) {
+        DemandeExecution d = Demande(scene.T + nom + ".txt", scene.T + "one.KRV", scene.T + "DEBUT.KGL");
+        d.DossierCles = scene.T + "K" + nom;
+        return d;
+    };
+    int pret[2], suite[2];
+    ASSERT_EQ(::pipe(pret), 0);
+    ASSERT_EQ(::pipe(suite), 0);
+    const DemandeExecution a = demande("a");
+    const pid_t premier = test::DemarrerCommeUtilisateur([&] {
+        int etapes = 0;
+        surEtape = [&] {
+            if (++etapes != 5)
+                return;
+            char c = 0;
+            if (::write(pret[1], &c, 1) != 1 || ::read(suite[0], &c, 1) != 1)
+                ::_exit(3);
+        };
+        AvantChaqueEtape = Etape;
+        try {
+            ExecuterChiffrement(a);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(pret[0], &c, 1), 1) << "the first run never reached its fifth step";
+    const DemandeExecution b = demande("b");
+    const pid_t second = GetParam() == Voie::LigneCommande
+                             ? test::LancerProgramme(scene.bac.Commande({scene.noxkrv, "chiffrer", b.Entree, "-o",
+                                                                         b.Sortie, "-g", b.Grille, "-k",
+                                                                         b.DossierCles}),
+                                                     scene.T)
+                             : test::DemarrerCommeUtilisateur([&] {
+                                   try {
+                                       ExecuterChiffrement(b);
+                                   } catch (const Exception& e) {
+                                       std::fprintf(stderr, "%s\n", e.what());
+                                       return 1;
+                                   }
+                                   return 0;
+                               });
+    // The second run has two seconds to finish while the first is held
+    // (it takes far less when nothing holds it back); then the first goes on.
+    int etatSecond = 0;
+    bool fini = false;
+    for (int i = 0; i < 100 && !fini; ++i) {
+        fini = ::waitpid(second, &etatSecond, WNOHANG) == second;
+        if (!fini)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(::write(suite[1], &c, 1), 1);
+    int etatPremier = 0;
+    ASSERT_EQ(::waitpid(premier, &etatPremier, 0), premier);
+    if (!fini) {
+        ASSERT_EQ(::waitpid(second, &etatSecond, 0), second);
+    }
+    for (int d : {pret[0], pret[1], suite[0], suite[1]})
+        ::close(d);
+    EXPECT_TRUE(WIFEXITED(etatPremier) && WEXITSTATUS(etatPremier) == 0) << etatPremier;
+    EXPECT_TRUE(WIFEXITED(etatSecond) && WEXITSTATUS(etatSecond) == 0) << etatSecond;
+
+    TKRVDechiffre moteur;
+    for (const char* clair : {"one.txt", "a.txt", "b.txt"}) {
+        bool trouve = false;
+        for (const auto& e : fs::directory_iterator(scene.T)) {
+            const std::string nom = e.path().filename().string();
+            if (nom != "one.KRV" && !(nom.starts_with("one.~") && nom.ends_with(".KRV")))
+                continue;
+            moteur.Charger(scene.T, "DEBUT");
+            moteur.DechiffrerFichier(e.path(), scene.S + "retour");
+            trouve = trouve || LireFichier(scene.S + "retour") == LireFichier(scene.T + clair);
+        }
+        EXPECT_TRUE(trouve) << "the encryption of " << clair << " is under no name";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, DeuxDossiersDeClesTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande),
+                         Voies);
+
+// A partial output (-p) that cannot be put in place, its folder held
+// locked by another run, is said so, before the run's own error.
+class PartielPerduTest : public ::testing::TestWithParam<Voie> {};
+
+TEST_P(PartielPerduTest, APartialOutputThatCannotBeKeptIsSaid)
+{
+    Scene scene;
+    // The wrong set, from a folder that is not held: the run fails on its
+    // first bytes.
+    for (const char* ext : {".KGL", ".KEC", ".KPR"}) {
+        fs::copy_file(scene.T + "FIN-CHIFFRE" + ext, scene.L + "FAUX" + ext);
+        fs::permissions(scene.L + "FAUX" + ext, static_cast<fs::perms>(0644));
+    }
+    const int dossier = ::open(scene.T.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(dossier, LOCK_EX), 0);
+    DemandeExecution d = Demande(scene.T + "one.KRV", scene.T + "partiel.TXT", scene.L + "FAUX.KGL");
+    d.Partiel = true;
+    const Issue issue = LancerAvecNotes(GetParam(), Sens::Dechiffrer, d, scene);
+    ::close(dossier);
+    const std::string perdu = "Ce qui a été écrit avant l'erreur n'a pas pu être gardé sous le nom \"" + scene.T
+                              + "partiel.TXT\" : Le dossier \"" + scene.T + "\" est verrouillé";
+    EXPECT_NE(issue.Message.find(perdu), std::string::npos) << issue.Message;
+    EXPECT_TRUE(issue.Message.ends_with(Phase)) << issue.Message;
+    EXPECT_FALSE(test::Existe(scene.T + "partiel.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Utilisateur, PartielPerduTest, ::testing::Values(Voie::Procedure, Voie::LigneCommande),
+                         Voies);
 
 // 4. The colleague toggles a link at the output's name in the shared folder,
 // towards the user's thesis, for a bounded time while the user encrypts
