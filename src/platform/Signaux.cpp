@@ -163,7 +163,9 @@ SectionSansSignal::~SectionSansSignal()
     int signal = 0;
     {
         const std::lock_guard<std::mutex> garde(etat.verrou);
-        if (--etat.sections == 0)
+        // A child of fork starts again from no section: one it inherited
+        // from its parent's thread does not count.
+        if (etat.sections > 0 && --etat.sections == 0)
             signal = std::exchange(etat.enAttente, 0);
     }
     if (signal != 0)
