@@ -71,6 +71,9 @@ public:
     // The bytes of a .KGL file over the leading cells (bytes past 256 are
     // ignored), then Verifier: an invalid grid stays in place and raises.
     void AppliquerGrille(std::span<const std::uint8_t> octets);
+    // dossier + nom + ".KGL", ".KEC", ".KPR", put in place as one set by the
+    // commit every written file goes through (see FichierTable): all three
+    // replaced, or none.
     void Sauver(const std::string& dossier, const std::string& nom) const;
 
     // The state step after the plain byte `valeur`.

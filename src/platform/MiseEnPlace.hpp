@@ -6,25 +6,27 @@
 // in groups: a grid set's three files are one group, compared, kept,
 // put in place and given back together; any other file is a group alone.
 //
-// One writer's states, and the step that takes each arrow:
+// One writer's states (EtatEcriture), and the step that takes each arrow:
 //
-//            Ecrire
-//   [Ouvert] ------> [Ouvert] --Achever (fsync)--> [Durable] --Laisser--> [Laisse]
-//      |                                            |  ^  |    the group's files all
-//      | Achever: a pipe, a device or               |  |  |    hold these bytes already
-//      | standard output, written in place   Garder |  |  |
-//      v                                            v  |  | MettreEnPlace (nothing
-//   [EnPlace]                               [Garde]  Defaire | there before: linkat,
-//                                           |    ^        |  never over anything)
-//                             MettreEnPlace |    | Defaire|
-//                       (renameat from a    v    | (the old file's name back,
-//                        hidden name)     [EnPlace] <-----+  in one renameat)
+//   Ouvert --Achever (flush, fsync)--> Durable --Laisser--> Laisse
+//     |                                 |  ^      (its group's files all
+//     | Achever (a pipe, a device,      |  |       hold these bytes already)
+//     | standard output: written        |  |
+//     | in place)               Garder  |  |  Defaire (second name removed)
+//     v                                 v  |
+//   EnPlace                            Garde
+//                                       |  ^
+//                        MettreEnPlace  |  |  Defaire (the old file's
+//                                       v  |  name back, in one rename)
+//                                     EnPlace
 //
-// EnPlace is the only state that shows the result: the destination's name
-// holds the new file, and it gets there in one rename or one link, so that
-// the name holds the old file or the new one at every instant. Garde gives
-// the file replaced a second name first (numbered, "DEBUT.~1~.KGL", when it
-// is kept; hidden, when it is not), from which Defaire gives it back.
+// and Durable --MettreEnPlace--> EnPlace where no file was there (one link,
+// never over anything). Garde gives the file replaced a second name:
+// numbered ("DEBUT.~1~.KGL") when it is kept, hidden when it is not.
+// MettreEnPlace is the one step that shows the result: a file not kept is
+// replaced in one rename from a hidden name, so that its name holds the old
+// file or the new one at every instant; a kept one is unlinked, then the new
+// file linked, the old one under its numbered name in between.
 //
 // Valider, the commit:
 //   1. every writer Achever; then every folder written is locked, in the

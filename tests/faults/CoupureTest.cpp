@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,9 +22,11 @@
 #include <unistd.h>
 
 #include "decrypt/KRVDechiffre.hpp"
+#include "encrypt/KRVChiffre.hpp"
 #include "faults/Instantane.hpp"
 #include "faults/Voies.hpp"
 #include "grid/NomsJeu.hpp"
+#include "platform/Descripteur.hpp"
 #include "platform/Exception.hpp"
 #include "platform/FichierEcriture.hpp"
 #include "random/KRVTools.hpp"
@@ -327,6 +331,42 @@ TEST(CoupureTest, KilledAtRandomMomentsLosesNoSetAndNoFile)
         banc.Verifier("trial " + std::to_string(essais));
     }
     EXPECT_GE(essais, 20);
+}
+
+// The engines' own writers go through the same commit as a run: they wait
+// for a folder that a run holds, then give up, leaving every file as it was.
+struct CasEcrivain {
+    const char* Nom;
+    std::function<void(const std::string& dossier)> Ecrire;
+};
+
+const CasEcrivain Ecrivains[] = {
+    {"Sauver", [](const std::string& d) { TKRVGrille().Sauver(d, "DEBUT"); }},
+    {"ChiffrerFichier", [](const std::string& d) { TKRVChiffre().ChiffrerFichier(d + "one.txt", d + "one.KRV"); }},
+    {"DechiffrerFichier",
+     [](const std::string& d) {
+         TKRVDechiffre moteur;
+         moteur.Charger(d, "DEBUT");
+         moteur.DechiffrerFichier(d + "one.KRV", d + "notes.TXT");
+     }},
+};
+
+TEST(CoupureTest, TheEnginesOwnWritersWaitForAFolderARunHoldsThenLeaveItAsItWas)
+{
+    for (const CasEcrivain& cas : Ecrivains) {
+        Banc banc;
+        const auto avant = test::Photographier(banc.D);
+        const Descripteur verrou(::open(banc.D.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_EQ(::flock(verrou.Get(), LOCK_EX), 0);
+        std::string message;
+        try {
+            cas.Ecrire(banc.D);
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("est verrouillé"), std::string::npos) << cas.Nom << ": " << message;
+        EXPECT_EQ(test::Photographier(banc.D), avant) << cas.Nom;
+    }
 }
 
 } // namespace
