@@ -1,5 +1,6 @@
 // noxkrv: the command line over the same run procedures as the two windows.
 // Data goes to standard output only; every message goes to standard error.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "cli/Aide.hpp"
 #include "cli/Arguments.hpp"
 #include "platform/Exception.hpp"
+#include "platform/Signaux.hpp"
 #include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "run/TrouverJeu.hpp"
@@ -25,34 +27,16 @@ constexpr int Echec = 1;
 constexpr int ErreurUsage = 2;
 
 // The signal that asked the run to stop (SIGINT, SIGTERM, SIGHUP), 0 before.
-volatile std::sig_atomic_t interruption = 0;
+std::atomic<int> interruption {0};
 
-// The run stops at its next step and undoes what it wrote; a commit under
-// way finishes first. A second signal ends the process at once (a run
-// waiting on a pipe that never writes), leaving nothing named behind.
-extern "C" void Interrompre(int signal)
+// A run stops at its next step and undoes what it wrote. A second signal,
+// or SIGQUIT, ends the process (a run waiting on a pipe that never writes),
+// leaving nothing named behind. Either way a commit under way finishes
+// first (see SectionSansSignal).
+bool Interrompre(int signal)
 {
-    if (interruption != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-    interruption = signal;
-}
-
-void InstallerInterruptions()
-{
-    struct sigaction action {};
-    action.sa_handler = Interrompre;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigset_t signaux;
-    sigemptyset(&signaux);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
-        sigaddset(&signaux, signal);
-    }
-    // A mask inherited from the caller would keep them from the run.
-    sigprocmask(SIG_UNBLOCK, &signaux, nullptr);
+    int aucune = 0;
+    return signal == SIGQUIT || !interruption.compare_exchange_strong(aucune, signal);
 }
 
 int Executer(const cli::Arguments& arguments)
@@ -77,7 +61,6 @@ int Executer(const cli::Arguments& arguments)
         std::fprintf(stderr, "%s\n", note.c_str());
     };
     demande.SurAttente = demande.SurNote;
-    InstallerInterruptions();
     try {
         const std::int32_t ms = arguments.Quoi == cli::Action::Chiffrer ? ExecuterChiffrement(demande)
                                                                         : ExecuterDechiffrement(demande);
@@ -87,7 +70,7 @@ int Executer(const cli::Arguments& arguments)
     } catch (const std::exception& erreur) {
         affichage.reset();
         std::fprintf(stderr, "%s\n", erreur.what());
-        return interruption != 0 ? 128 + interruption : Echec;
+        return interruption != 0 ? 128 + interruption.load() : Echec;
     }
 }
 
@@ -168,8 +151,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Impossible d'écrire sur la sortie standard : elle est fermée.\n");
             return Echec;
         }
-        if (arguments.Quoi == cli::Action::Inventaire)
+        // Before any thread: the encoder's drawing thread must inherit the
+        // mask that keeps signals out of it. A search writes nothing and
+        // simply ends on a signal.
+        if (arguments.Quoi == cli::Action::Inventaire) {
+            InstallerSignaux();
             return cli::AfficherInventaire(arguments.Dossiers[0], arguments.Demande.Securise);
-        return arguments.Quoi == cli::Action::Trouver ? Trouver(arguments) : Executer(arguments);
+        }
+        if (arguments.Quoi == cli::Action::Trouver) {
+            InstallerSignaux();
+            return Trouver(arguments);
+        }
+        InstallerSignaux(Interrompre);
+        return Executer(arguments);
     }
 }

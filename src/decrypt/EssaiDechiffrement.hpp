@@ -20,10 +20,14 @@ struct DebutChiffre {
                                       // decoder's window past the end)
     std::size_t Taille = 0;           // bytes read
     bool Entier = false;              // whether they are the whole file
+    std::uint64_t TailleFichier = 0;  // the file's size when it was opened
 };
 
-// Reads at most `taille` bytes from the start of `chiffre`. Raises
-// EOuvertureFichier or ELectureFichier.
+// Reads at most `taille` bytes from the start of `chiffre`, which must be a
+// regular file: a pipe would keep the search waiting for a writer, and its
+// bytes, once read, would be gone for every other set. Raises
+// EOuvertureFichier, ELectureFichier, or an Exception for anything but a
+// regular file.
 DebutChiffre LireDebutChiffre(const std::string& chiffre, std::size_t taille);
 
 // Decodes the start with the set loaded in `moteur`: all of it when it is
@@ -33,7 +37,8 @@ DebutChiffre LireDebutChiffre(const std::string& chiffre, std::size_t taille);
 void DechiffrerDebut(TKRVDechiffre& moteur, const DebutChiffre& debut, std::size_t& position);
 
 // Decodes `chiffre` from byte `position`, where a block starts, to its end,
-// with `moteur` in the state that the blocks before `position` left.
+// with `moteur` in the state that the blocks before `position` left. The
+// file is opened again, and refused as LireDebutChiffre refuses it.
 void DechiffrerReste(TKRVDechiffre& moteur, const std::string& chiffre, std::uint64_t position);
 
 } // namespace noxkrv

@@ -9,9 +9,9 @@
 
 namespace noxkrv {
 
-std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille)
+std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille, bool suivreLien)
 {
-    FichierLecture fichier(nomFichier);
+    FichierLecture fichier(nomFichier, {"il ne peut pas faire partie d'un jeu de grilles.", suivreLien});
     std::vector<std::uint8_t> octets(taille);
     octets.resize(fichier.Lire(octets.data(), taille));
     return octets;

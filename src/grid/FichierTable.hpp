@@ -15,8 +15,10 @@ namespace noxkrv {
 // Up to `taille` bytes from the start of the file: fewer when the file is
 // shorter, never more (bytes past `taille` are not read). Raises
 // EOuvertureFichier when the file cannot be opened, ELectureFichier when a
-// read fails.
-std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille);
+// read fails, and an Exception when what was opened is not a regular file
+// (a pipe put at the name would otherwise hold the reader for ever). With
+// `suivreLien` false, a link at the name is refused, not followed.
+std::vector<std::uint8_t> LireTable(const std::string& nomFichier, std::size_t taille, bool suivreLien = true);
 
 // Puts bytes over the start of a table: short bytes replace only the leading
 // entries, the others keep their values; bytes past `taille` are ignored.

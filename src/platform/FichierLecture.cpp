@@ -4,36 +4,66 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
+#include "platform/Descripteur.hpp"
 #include "platform/ErreursFichier.hpp"
 
 namespace noxkrv {
+namespace {
 
-FichierLecture::FichierLecture(const std::string& nom)
-    : nom_(nom)
+// The pipe that `ouvert` holds, opened again through /proc to wait for its
+// writer as a blocking open by name would, so that the pipe judged is the
+// pipe read. Without /proc, by its name again: any file may be read here.
+int AttendreEcrivain(const Descripteur& ouvert, const std::string& nom)
 {
-    descripteur_ = ::open(nom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descripteur_ < 0)
+    const int lui = ::open(("/proc/self/fd/" + std::to_string(ouvert.Get())).c_str(), O_RDONLY | O_CLOEXEC);
+    if (lui >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
+        return lui;
+    return ::open(nom.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// Opens `nom` without waiting, checks what was opened, and gives a
+// descriptor whose reads wait for data as usual.
+Descripteur Ouvrir(const std::string& nom, const Ouverture& ouverture)
+{
+    const int lien = ouverture.SuivreLien ? 0 : O_NOFOLLOW;
+    Descripteur ouvert(::open(nom.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | lien));
+    if (!ouvert)
         throw EOuvertureFichier(nom, errno);
     struct stat etat {};
-    if (::fstat(descripteur_, &etat) == 0 && S_ISDIR(etat.st_mode)) {
-        ::close(descripteur_);
-        descripteur_ = -1;
+    if (::fstat(ouvert.Get(), &etat) != 0)
+        throw EOuvertureFichier(nom, errno);
+    if (S_ISDIR(etat.st_mode))
         throw EOuvertureFichier(nom, EISDIR);
+    if (!S_ISREG(etat.st_mode) && !ouverture.SiPasOrdinaire.empty())
+        throw Exception("Le fichier \"" + CheminComplet(nom)
+                        + "\" n'est pas un fichier ordinaire : " + ouverture.SiPasOrdinaire);
+    if (S_ISFIFO(etat.st_mode)) {
+        Descripteur bloquant(AttendreEcrivain(ouvert, nom));
+        if (!bloquant)
+            throw EOuvertureFichier(nom, errno);
+        return bloquant;
     }
+    const int etats = ::fcntl(ouvert.Get(), F_GETFL);
+    if (etats < 0 || ::fcntl(ouvert.Get(), F_SETFL, etats & ~O_NONBLOCK) != 0)
+        throw EOuvertureFichier(nom, errno);
+    return ouvert;
+}
+
+} // namespace
+
+FichierLecture::FichierLecture(const std::string& nom, const Ouverture& ouverture)
+    : nom_(nom)
+    , possede_(Ouvrir(nom, ouverture))
+    , descripteur_(possede_.Get())
+{
 }
 
 FichierLecture::FichierLecture(int descripteur, std::string nom)
     : nom_(std::move(nom))
     , descripteur_(descripteur)
-    , proprietaire_(false)
 {
-}
-
-FichierLecture::~FichierLecture()
-{
-    if (proprietaire_ && descripteur_ >= 0)
-        ::close(descripteur_);
 }
 
 std::size_t FichierLecture::Lire(std::uint8_t* tampon, std::size_t taille)

@@ -17,6 +17,7 @@
 #include "platform/Descripteur.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
+#include "platform/Signaux.hpp"
 
 namespace noxkrv {
 namespace {
@@ -82,26 +83,6 @@ unsigned NumeroSuivant(const std::vector<FichierEcriture*>& fichiers)
     }
     return plusHaut + 1;
 }
-
-// The signals that end a run from outside wait while names change hands:
-// the commit finishes, or undoes itself, before they are taken.
-class SignauxDiferes {
-public:
-    SignauxDiferes()
-    {
-        sigset_t signaux;
-        sigemptyset(&signaux);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&signaux, signal);
-        pthread_sigmask(SIG_BLOCK, &signaux, &avant_);
-    }
-    ~SignauxDiferes() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
-    SignauxDiferes(const SignauxDiferes&) = delete;
-    SignauxDiferes& operator=(const SignauxDiferes&) = delete;
-
-private:
-    sigset_t avant_ {};
-};
 
 } // namespace
 
@@ -365,7 +346,7 @@ void MiseEnPlace::Valider()
 
     std::vector<std::string> notes;
     {
-        const SignauxDiferes signaux;
+        const SectionSansSignal signaux;
         // 3. Every replaced file gets its second name, and every name is
         // checked: a failure here leaves every name as it was.
         try {

@@ -35,7 +35,7 @@
 //   2. a group whose files all hold their new bytes already is left
 //      (Laisser); this whole-file comparison is done now, before the
 //      signals are held;
-//   3. SIGINT, SIGTERM, SIGHUP and SIGQUIT held (SignauxDiferes): each
+//   3. SIGINT, SIGTERM, SIGHUP and SIGQUIT held (SectionSansSignal): each
 //      replaced file gets its second name, a group's under one number, and
 //      every name is checked to hold what the run opened;
 //   4. in the order the groups were added, each writer MettreEnPlace; any

@@ -1,12 +1,15 @@
 #include "platform/Temporaire.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -15,14 +18,90 @@
 
 namespace noxkrv {
 namespace {
-// Twelve hex digits for a temporary's name. They only have to change from
+constexpr const char* Prefixe = ".noxkrv.";
+constexpr const char* Fin = ".tmp";
+constexpr std::size_t TailleSuffixe = 16;    // hex digits
+constexpr std::size_t TailleMachineMax = 90; // host name and process namespace
+
+// The machine a process number belongs to: the host's name, and the
+// process namespace (two containers of one host may share its name, not
+// their processes). Only letters, digits, "-" and "+", so that the fields
+// of a temporary's name stay apart.
+// Whatever the locale: names made by either program must read the same.
+bool LettreOuChiffre(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string MachineDe()
+{
+    char hote[256] {};
+    std::string machine;
+    if (::gethostname(hote, sizeof hote - 1) == 0)
+        for (const char* c = hote; *c != '\0' && machine.size() < 64; ++c)
+            machine.push_back(LettreOuChiffre(*c) ? *c : '-');
+    if (machine.empty())
+        machine.push_back('-');
+    char lien[64] {};
+    const ssize_t n = ::readlink("/proc/self/ns/pid", lien, sizeof lien - 1);
+    if (n > 0) {
+        std::string espace;
+        for (const char* c = lien; c < lien + n && espace.size() < 20; ++c)
+            if (*c >= '0' && *c <= '9')
+                espace.push_back(*c);
+        if (!espace.empty()) {
+            machine.push_back('+');
+            machine.append(espace);
+        }
+    }
+    return machine;
+}
+
+bool EstMachine(const std::string& texte)
+{
+    return !texte.empty() && texte.size() <= TailleMachineMax && std::all_of(texte.begin(), texte.end(), [](char c) {
+        return LettreOuChiffre(c) || c == '-' || c == '+';
+    });
+}
+
+bool EstHex(const std::string& texte)
+{
+    return texte.size() == TailleSuffixe && texte.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The process that made a temporary of this machine, from the temporary's
+// name, or 0 when the name is not of the shape NomTemporaire gives
+// (".noxkrv.NAME.<machine>.<pid>.<16 hex digits>.tmp") or of another
+// machine, whose processes cannot be looked at from here.
+pid_t ProcessusDuTemporaire(const std::string& nom)
+{
+    if (!nom.starts_with(Prefixe) || !nom.ends_with(Fin))
+        return 0;
+    std::string reste = nom.substr(0, nom.size() - std::strlen(Fin));
+    std::string champs[3]; // the hex digits, the process, the machine
+    for (std::string& champ : champs) {
+        const auto point = reste.rfind('.');
+        if (point == std::string::npos || point < std::strlen(Prefixe))
+            return 0;
+        champ = reste.substr(point + 1);
+        reste.erase(point);
+    }
+    const std::string& pid = champs[1];
+    if (reste.size() <= std::strlen(Prefixe) || !EstHex(champs[0]) || !EstMachine(champs[2])
+        || champs[2] != CetteMachine() || pid.empty() || pid.size() > 9 || pid[0] == '0'
+        || pid.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+// Sixteen hex digits for a temporary's name. They only have to change from
 // one try to the next (the temporary is created exclusively) and to make a
 // clash with another run unlikely; where the kernel gives no random bytes
 // (interrupted twice, or too old for getrandom), the clock, the process and
 // a count stand in, so that the tries still differ.
 std::string SuffixeAleatoire()
 {
-    std::uint8_t octets[6] {};
+    std::uint8_t octets[TailleSuffixe / 2] {};
     if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets)
         && ::getrandom(octets, sizeof octets, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof octets)) {
         static std::atomic<std::uint64_t> compte {0};
@@ -56,25 +135,17 @@ void RetirerTemporairesAbandonnes(int dossier)
     }
     std::vector<std::string> abandonnes;
     while (const dirent* entree = ::readdir(liste)) {
-        // ".NAME.<pid>.<12 hex digits>.tmp", as NomTemporaire makes them.
+        // Only names that NomTemporaire gives on this machine...
         const std::string nom = entree->d_name;
-        if (nom.size() < 20 || nom[0] != '.' || !nom.ends_with(".tmp"))
+        const pid_t numero = ProcessusDuTemporaire(nom);
+        if (numero <= 0)
             continue;
-        const std::string reste = nom.substr(0, nom.size() - 4);
-        const auto point = reste.rfind('.');
-        const auto pointPid = point == std::string::npos || point == 0 ? std::string::npos
-                                                                       : reste.rfind('.', point - 1);
-        if (pointPid == std::string::npos || reste.size() - point - 1 != 12)
-            continue;
-        const std::string pid = reste.substr(pointPid + 1, point - pointPid - 1);
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
-            continue;
-        // Only ours, and only those of a process that is gone.
+        // ...regular files of this user's...
         struct stat etat {};
         if (::fstatat(dossier, nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode)
             || etat.st_uid != ::geteuid())
             continue;
-        const pid_t numero = static_cast<pid_t>(std::stol(pid));
+        // ...whose process is gone.
         if (numero == ::getpid() || ::kill(numero, 0) == 0 || errno != ESRCH)
             continue;
         abandonnes.push_back(nom);
@@ -84,16 +155,23 @@ void RetirerTemporairesAbandonnes(int dossier)
         ::unlinkat(dossier, nom.c_str(), 0);
 }
 
+const std::string& CetteMachine()
+{
+    static const std::string machine = MachineDe();
+    return machine;
+}
+
 std::string NomTemporaire(const std::string& final)
 {
-    std::string nom(1, '.');
-    nom.append(final, 0, 200);
-    nom += '.';
-    nom += std::to_string(::getpid());
-    nom += '.';
-    nom += SuffixeAleatoire();
-    nom += ".tmp";
-    return nom;
+    return NomTemporaire(final, CetteMachine(), ::getpid());
+}
+
+std::string NomTemporaire(const std::string& final, const std::string& machine, pid_t processus)
+{
+    const std::string fin = "." + machine + "." + std::to_string(processus) + "." + SuffixeAleatoire() + Fin;
+    // A long final name is cut so that the whole stays within NAME_MAX.
+    const std::size_t place = NAME_MAX - std::strlen(Prefixe) - fin.size();
+    return Prefixe + final.substr(0, place) + fin;
 }
 
 int CreerTemporaire(int dossier, const std::string& final, mode_t mode, std::string& nomme)

@@ -10,13 +10,27 @@ namespace noxkrv {
 
 // Removes from the folder the named temporaries that this user's runs left
 // when they died before putting them in place (on file systems without
-// unnamed files): those whose process is gone.
+// unnamed files): exactly the names NomTemporaire gives, made on this
+// machine by a process that is gone, and regular files of this user's.
+// Anything else is the user's, or another machine's, and stays: on a
+// shared file system a process number says nothing of another machine's
+// processes.
 void RetirerTemporairesAbandonnes(int dossier);
 
-// ".NAME.<pid>.<random>.tmp": the leading dot hides it from file managers,
-// the process's number lets a later run tell that it was abandoned, and a
-// long name is cut so that the temporary's name stays within the limit.
+// ".noxkrv.NAME.<machine>.<pid>.<16 hex digits>.tmp": the leading dot hides
+// it from file managers, the prefix and the shape tell it from the user's
+// own files, the machine and the process's number let a later run on this
+// machine tell that it was abandoned, and a long NAME is cut so that the
+// whole stays within NAME_MAX.
 std::string NomTemporaire(const std::string& final);
+
+// The same for a process `processus` of the machine `machine` (letters,
+// digits, "-" and "+"), as CetteMachine gives it.
+std::string NomTemporaire(const std::string& final, const std::string& machine, pid_t processus);
+
+// This machine as temporaries name it: the host's name (other characters as
+// "-") and the process namespace's number.
+const std::string& CetteMachine();
 
 // Creates, in the folder `dossier`, the temporary of a file to be named
 // `final` there, with the permission bits `mode`, and returns its

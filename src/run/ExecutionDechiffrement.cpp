@@ -21,9 +21,14 @@ std::int32_t ExecuterDechiffrement(const DemandeExecution& demande)
         moteur.Securise = demande.Securise;
         moteur.SurProgression = demande.SurProgression;
         ChargerJeuDeGrilles(moteur, demande.Grille, demande.SurAttente);
-        fichiers.Executer(moteur, "FIN-DECHIFFRE", [&](FichierLecture& source, FichierEcriture& destination) {
-            moteur.DechiffrerFlux(source, destination);
-        });
+        // A cipher file named is read only from a regular file: one that
+        // another user turns into a pipe must not hold the run for ever.
+        // A stream is decrypted from standard input ("-").
+        fichiers.Executer(moteur, "FIN-DECHIFFRE",
+                          [&](FichierLecture& source, FichierEcriture& destination) {
+                              moteur.DechiffrerFlux(source, destination);
+                          },
+                          {"seul un fichier ordinaire, ou l'entrée standard (« - »), peut être déchiffré."});
     }
     return Ecart(debut, CompteurMillisecondes());
 }

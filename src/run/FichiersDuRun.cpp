@@ -94,10 +94,11 @@ void FichiersDuRun::SauverJeuDeDepart(const TKRVGrille& grille, const std::strin
     ensemble_.AjouterJeu(std::move(jeu), nom);
 }
 
-void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFinal, const Flux& flux)
+void FichiersDuRun::Executer(const TKRVGrille& grille, const std::string& nomFinal, const Flux& flux,
+                             const Ouverture& entree)
 {
     FichierLecture source = demande_.EntreeStandard ? FichierLecture(STDIN_FILENO, NomEntreeStandard)
-                                                    : FichierLecture(demande_.Entree);
+                                                    : FichierLecture(demande_.Entree, entree);
     const IdentiteFichier identite = source.Identite();
     auto sortie = demande_.SortieStandard
                       ? std::make_unique<FichierEcriture>(STDOUT_FILENO, NomSortieStandard, &identite)

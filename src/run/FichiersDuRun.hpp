@@ -48,7 +48,9 @@ public:
     // files the run writes, opens the final set `nomFinal`, and runs `flux`
     // (the engine) from the one to the other. After success writes the
     // engine's final state into the final set and puts every file in place.
-    void Executer(const TKRVGrille& grille, const std::string& nomFinal, const Flux& flux);
+    // `entree` says what the input may be when it is opened by name.
+    void Executer(const TKRVGrille& grille, const std::string& nomFinal, const Flux& flux,
+                  const Ouverture& entree = {});
 
 private:
     // Puts in place what the output received before a failure (Partiel),

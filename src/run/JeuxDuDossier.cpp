@@ -17,10 +17,12 @@ struct FermerDossier {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 
+// A link is not a set's file here: the search reads only files found
+// under their own names (see TrouverJeux).
 bool EstFichier(const std::string& nom)
 {
     struct stat etat {};
-    return ::stat(nom.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+    return ::lstat(nom.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
 // `dossier` + name of every entry with that extension that `garder` takes

@@ -1,9 +1,10 @@
 #pragma once
 // What a folder holds for the cipher: its grid sets, every ".KGL" file that
-// has a ".KEC" and a ".KPR" of the same base name beside it, and its cipher
-// files (".KRV"). Backups such as "DEBUT.~2~.KGL" and "rapport.~1~.KRV" are
-// sets and cipher files like any other. Whether a set loads, or a cipher
-// file decrypts, is not looked at here.
+// has a ".KEC" and a ".KPR" of the same base name beside it, all three
+// regular files (not links), and its cipher files (".KRV"). Backups such as
+// "DEBUT.~2~.KGL" and "rapport.~1~.KRV" are sets and cipher files like any
+// other. Whether a set loads, or a cipher file decrypts, is not looked at
+// here.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,5 @@
 #include "run/TrouverJeu.hpp"
 
-#include <cerrno>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 
 #include "decrypt/EssaiDechiffrement.hpp"
 #include "decrypt/KRVDechiffre.hpp"
+#include "grid/FichierTable.hpp"
 #include "noyau/Noyau.hpp"
 #include "platform/ErreursFichier.hpp"
 #include "platform/NomsFichiers.hpp"
@@ -30,20 +30,6 @@ std::string Prefixe(const std::string& dossier)
     if (dossier.empty() || dossier.back() == '/')
         return dossier;
     return dossier + "/";
-}
-
-// A pipe would keep the search waiting for a writer, and its bytes, once
-// read, would be gone for every other set.
-void ExigerFichierOrdinaire(const std::string& chiffre)
-{
-    struct stat etat {};
-    if (::stat(chiffre.c_str(), &etat) != 0)
-        throw EOuvertureFichier(chiffre, errno);
-    if (S_ISDIR(etat.st_mode))
-        throw EOuvertureFichier(chiffre, EISDIR);
-    if (!S_ISREG(etat.st_mode))
-        throw Exception("Le fichier \"" + CheminComplet(chiffre)
-                        + "\" n'est pas un fichier ordinaire : on ne peut pas y chercher son jeu de grilles.");
 }
 
 } // namespace
@@ -70,16 +56,11 @@ std::string MessageAbime(const std::string& chiffre, const JeuxDuChiffre& jeux)
 JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::string>& dossiers, bool securise,
                           const Progression& suivi)
 {
-    ExigerFichierOrdinaire(chiffre);
+    const DebutChiffre debut = LireDebutChiffre(chiffre, TailleEssai);
     // An unknown kernel asked for is the search's error, not every set's.
     const TNoyau noyau = ResoudreNoyau(TNoyau::Automatique);
-    const DebutChiffre debut = LireDebutChiffre(chiffre, TailleEssai);
     JeuxDuChiffre resultat;
-    {
-        struct stat etat {};
-        if (::stat(chiffre.c_str(), &etat) == 0)
-            resultat.Taille = static_cast<std::uint64_t>(etat.st_size);
-    }
+    resultat.Taille = debut.TailleFichier;
     std::vector<std::string> prefixes;
     if (dossiers.empty())
         prefixes.push_back(PartieDossier(chiffre));
@@ -110,8 +91,13 @@ JeuxDuChiffre TrouverJeux(const std::string& chiffre, const std::vector<std::str
                 // a set in place: a search only reads, must never wait on
                 // another run (the window searches as the user types), and
                 // a set caught half replaced only fails to decrypt.
-                ExigerJeuComplet(JeuDuFichier(grille));
-                moteur->Charger(PartieDossier(grille), NomSansExtension(grille));
+                // The names were found in the folder, not given: a link
+                // put at one is refused rather than followed.
+                const std::string jeu = JeuDuFichier(grille);
+                ExigerJeuComplet(jeu);
+                moteur->Charger([&jeu](const char* extension, std::size_t taille) {
+                    return LireTable(jeu + extension, taille, false);
+                });
             } catch (const Exception& erreur) {
                 resultat.Ecartes.push_back({grille, erreur.what()});
                 continue;

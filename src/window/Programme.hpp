@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "platform/Signaux.hpp"
 #include "window/IconeProgramme.hpp"
 #include "window/TraductionsQt.hpp"
 
@@ -16,6 +17,9 @@ namespace noxkrv {
 template <class Fenetre>
 int LancerProgramme(int argc, char* argv[])
 {
+    // Before Qt makes its threads, which inherit the mask: a signal that
+    // ends the program waits for a commit under way to finish.
+    InstallerSignaux();
     QApplication application(argc, argv);
     // Desktops match the window with its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());

@@ -126,7 +126,7 @@ struct Banc {
         }
         for (const auto& e : fs::directory_iterator(D)) {
             const std::string nom = e.path().filename().string();
-            EXPECT_FALSE(nom.ends_with(".tmp") && (ecrase.empty() || !nom.starts_with("." + ecrase + ".")))
+            EXPECT_FALSE(nom.ends_with(".tmp") && (ecrase.empty() || !nom.starts_with(".noxkrv." + ecrase + ".")))
                 << essai << ": " << e.path();
         }
         const Octets chiffre = test::Existe(D + "one.KRV") ? LireFichier(D + "one.KRV") : Octets {};

@@ -160,7 +160,10 @@ std::string Bac::Copie(const std::string& programme)
 
 std::vector<std::string> Bac::Commande(const std::vector<std::string>& arguments, unsigned secondes) const
 {
-    std::vector<std::string> commande {"/usr/bin/timeout", std::to_string(secondes)};
+    // Killed 5 seconds later should SIGTERM not end it: to noxkrv's run a
+    // first SIGTERM only asks to stop, which a run waiting on a pipe never
+    // gets to see.
+    std::vector<std::string> commande {"/usr/bin/timeout", "-k", "5", std::to_string(secondes)};
     if (PeutChangerDeProprietaire())
         commande.insert(commande.end(),
                         {"/usr/bin/setpriv", "--reuid=" + std::to_string(Utilisateur),
