@@ -13,8 +13,10 @@ cd "$(dirname "$0")/.."
 build=${COUVERTURE_BUILD:-build-couverture}
 jobs=${JOBS:-2}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS=--coverage ${CMAKE_FLAGS:-} >/dev/null
+# NOXKRV_COUVERTURE (cmake/NoxkrvCouverture.cmake): --coverage with atomic
+# counter updates, and forked test children that write their counters
+# before they end.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF -DNOXKRV_COUVERTURE=ON ${CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 find "$build" -name '*.gcda' -delete # counts of an earlier run
 # Some tests run the programs as an ordinary user: the counters they add must

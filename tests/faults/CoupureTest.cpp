@@ -27,6 +27,7 @@
 #include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Enfant.hpp"
 #include "support/Programme.hpp"
 
 namespace noxkrv {
@@ -156,7 +157,7 @@ void Couper()
     if (etapesAvantCoupure-- != 0)
         return;
     if (!planter)
-        ::_exit(9); // as a kill would end it: no unwinding, no clean-up
+        test::FinirEnfant(9); // as a kill would end it: no unwinding, no clean-up
 }
 
 // Runs the request in a child whose commit ends at step `etape`. Returns
@@ -172,9 +173,9 @@ bool CouperA(const CasCoupure& cas, const std::string& dossier, int etape)
             const DemandeExecution d = cas.Demande(dossier);
             cas.Sens == test::Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
         } catch (...) {
-            ::_exit(1);
+            test::FinirEnfant(1);
         }
-        ::_exit(0);
+        test::FinirEnfant(0);
     }
     int etat = 0;
     ::waitpid(pid, &etat, 0);
@@ -227,14 +228,14 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                 } catch (const Exception& e) {
                     const std::string message = e.what();
                     if (message.find("Rien n'a été mis en place") != std::string::npos)
-                        ::_exit(7);
+                        test::FinirEnfant(7);
                     if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés")
                         != std::string::npos)
-                        ::_exit(6);
+                        test::FinirEnfant(6);
                     std::fprintf(stderr, "%s\n", e.what());
-                    ::_exit(1);
+                    test::FinirEnfant(1);
                 }
-                ::_exit(etapesAvantCoupure >= 0 ? 8 : 0); // 8: the commit had fewer steps
+                test::FinirEnfant(etapesAvantCoupure >= 0 ? 8 : 0); // 8: the commit had fewer steps
             }
             int etat = 0;
             ::waitpid(pid, &etat, 0);
