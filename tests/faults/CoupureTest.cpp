@@ -267,8 +267,10 @@ TEST(CoupureTest, KilledAtRandomMomentsLosesNoSetAndNoFile)
 {
     std::mt19937 hasard(22);
     int essais = 0;
+    // At least 20 trials however slow the machine (a coverage build on a
+    // loaded one made 17 in the time), up to 60 while 20 seconds last.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (; essais < 60 && std::chrono::steady_clock::now() < limite; ++essais) {
+    for (; essais < 60 && (essais < 20 || std::chrono::steady_clock::now() < limite); ++essais) {
         Banc banc;
         const CasCoupure& cas = Cas[essais % 3];
         const DemandeExecution d = cas.Demande(banc.D);
