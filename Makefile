@@ -1,5 +1,7 @@
-# Set-up and everyday commands. Every target installs what is missing first,
-# so that a fresh Debian 12 machine needs nothing but `make test` or `make run`.
+# Set-up and everyday commands. Every target installs what it needs and is
+# missing first (scripts/install-deps.sh, by groups), so that a fresh Debian 12
+# machine needs nothing but `make test` or `make run`, and `make run` installs
+# no test tool.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -24,12 +26,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_CAMPAGNE_SECONDS ?= 3600
 FUZZ_JOBS    ?= 2
 
+INSTALLER = bash scripts/install-deps.sh
+
 .PHONY: all deps configure build test test-lecteur-ecran test-sanitize test-arm64 test-sans-avx512 fuzz fuzz-build fuzz-campagne couverture run run-dechiffre bench bench-memoire bench-pairs deb schema format format-check clean
 
 all: build
 
+# What the build needs: the compiler, CMake, Qt and the libraries the tests
+# and benchmarks are compiled against.
 deps:
-	@bash scripts/install-deps.sh
+	@$(INSTALLER) construction
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -40,6 +46,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	@$(INSTALLER) tests
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Both windows used by the keyboard with the Orca screen reader, on a private
@@ -47,14 +54,12 @@ test: build
 # the end of a run, a cancel, the status bar and the title must be spoken
 # (scripts/lecteur-ecran.sh). A few minutes; not run by CI. Installs what it
 # needs first, only what is missing.
-LECTEUR_ECRAN_PAQUETS = orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core \
-	dbus-daemon dbus-bin xdotool xvfb procps
-
 test-lecteur-ecran: build
-	@bash scripts/install-deps.sh $(LECTEUR_ECRAN_PAQUETS)
+	@$(INSTALLER) lecteur-ecran
 	bash scripts/lecteur-ecran.sh $(BUILD)
 
-test-sanitize: deps
+test-sanitize:
+	@$(INSTALLER) construction tests
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOXKRV_SANITIZE=ON -DNOXKRV_WERROR=ON \
 		-DNOXKRV_BENCH=OFF -DNOXKRV_WIDGETS=$(SANITIZE_WIDGETS) $(CMAKE_FLAGS)
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -76,7 +81,8 @@ SANS_AVX512_BUILD ?= build-sans-avx512
 test-sans-avx512: deps
 	BUILD=$(SANS_AVX512_BUILD) JOBS=$(JOBS) bash scripts/test-sans-avx512.sh
 
-fuzz-build: deps
+fuzz-build:
+	@$(INSTALLER) construction fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DNOXKRV_FUZZ=ON -DNOXKRV_WERROR=ON -DNOXKRV_WIDGETS=OFF -DNOXKRV_TESTS=OFF -DNOXKRV_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -93,7 +99,8 @@ fuzz-campagne: fuzz-build
 # Line and branch coverage of src/ by the whole test suite (gcc --coverage,
 # gcovr), in a build folder of its own: an HTML report and one line per
 # folder. Not run by CI.
-couverture: deps
+couverture:
+	@$(INSTALLER) construction tests couverture
 	JOBS=$(JOBS) bash scripts/couverture.sh
 
 run: build
@@ -112,14 +119,17 @@ bench: build
 # Peak memory of encrypting and decrypting 1 MiB and 1 GiB (streamed through
 # pipes, about two minutes): it must stay flat.
 bench-memoire: build
+	@$(INSTALLER) memoire
 	bash bench/memoire.sh $(BUILD)/noxkrv
 
 # The Debian package: $(BUILD)/noxkrv_<version>_<arch>.deb.
 deb: build
+	@$(INSTALLER) paquet
 	cd $(BUILD) && cpack -G DEB
 
 # The key-chain picture of the README, from its Graphviz source.
-schema: deps
+schema:
+	@$(INSTALLER) schema
 	dot -Tsvg docs/chaine-des-cles.dot -o docs/chaine-des-cles.svg
 
 # noxkrv against gpg (AES-256, compression off) on 64 MiB of random bytes,
@@ -131,10 +141,12 @@ bench-pairs: build
 # `make format` rewrites them in place, `make format-check` fails on any
 # file it would change and shows where.
 FORMAT_FILES = $(shell find src tests bench fuzz tools -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | sort)
-format: deps
+format:
+	@$(INSTALLER) format
 	clang-format-14 -i $(FORMAT_FILES)
 
-format-check: deps
+format-check:
+	@$(INSTALLER) format
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:

@@ -13,8 +13,10 @@ cd "$(dirname "$0")/.."
 build=${COUVERTURE_BUILD:-build-couverture}
 jobs=${JOBS:-2}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="--coverage -O0" -DCMAKE_EXE_LINKER_FLAGS=--coverage ${CMAKE_FLAGS:-} >/dev/null
+# NOXKRV_COUVERTURE (cmake/NoxkrvCouverture.cmake): --coverage with atomic
+# counter updates, and forked test children that write their counters
+# before they end.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DNOXKRV_BENCH=OFF -DNOXKRV_COUVERTURE=ON ${CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 find "$build" -name '*.gcda' -delete # counts of an earlier run
 # Some tests run the programs as an ordinary user: the counters they add must
@@ -27,8 +29,25 @@ chmod -R a+rwX "$build"
 rapport=$build/couverture
 rm -rf "$rapport"
 mkdir -p "$rapport"
-gcovr --root . --object-directory "$build" --filter 'src/' --exclude-directories "$build/CMakeFiles" \
-  --exclude-throw-branches --exclude-unreachable-branches \
+# The headers are reached through each layer's include root in the build
+# folder (couches/<layer>/<layer>, a link to src/<layer>), and gcov names a
+# file by the path it was reached by: a header's counts would be split
+# between that name and its own, and src/ would lack them. The counts are
+# read once, each file named by its real path in the source tree (gcovr adds
+# up the counts of one file under two names), then the reports drawn.
+gcovr --root . --object-directory "$build" --filter 'src/' --filter "$build/couches/" \
+  --exclude-directories "$build/CMakeFiles" --exclude-throw-branches --exclude-unreachable-branches \
+  --json "$rapport/brut.json" >/dev/null
+python3 - "$rapport/brut.json" "$rapport/sources.json" <<'PY'
+import json, os, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    comptes = json.load(f)
+for fichier in comptes["files"]:
+    fichier["file"] = os.path.relpath(os.path.realpath(fichier["file"]))
+with open(sys.argv[2], "w", encoding="utf-8") as f:
+    json.dump(comptes, f)
+PY
+gcovr --root . --add-tracefile "$rapport/sources.json" --filter 'src/' \
   --html-details "$rapport/index.html" --json-summary "$rapport/resume.json" --txt "$rapport/fichiers.txt" >/dev/null
 python3 scripts/couverture-dossiers.py "$rapport/resume.json" | tee "$rapport/dossiers.txt"
 echo "Rapport : $rapport/index.html (par fichier : $rapport/fichiers.txt)"

@@ -3,8 +3,7 @@
 # 64-bit Arm with Debian's cross compiler and run under qemu-user; then a
 # file encrypted by this machine's noxkrv is decrypted by the Arm one and
 # the other way round, each giving back the same bytes and the same final
-# set. Installs what is missing first (the arm64 libraries through
-# multiarch).
+# set.
 #   BUILD=build ARM64_BUILD=build-arm64 JOBS=2 bash scripts/test-arm64.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,24 +12,9 @@ ARM64_BUILD=${ARM64_BUILD:-build-arm64}
 JOBS=${JOBS:-$(nproc)}
 debut=$(date +%s)
 
-# The packages: the cross compiler and its C library, GoogleTest for arm64
-# (its headers are shared with the native package), and the arm64 loader
-# and runtime the programs run on under the emulator.
-paquets=(g++-aarch64-linux-gnu libgtest-dev:arm64 libgmock-dev:arm64
-         libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64)
-manquants=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  echo "Installation des paquets manquants : ${manquants[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo[@]}" dpkg --add-architecture arm64
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
-fi
-
-bash scripts/qemu-user.sh
+# The cross compiler, the arm64 libraries through multiarch, and
+# qemu-user 8 or later: only what is missing.
+bash scripts/install-deps.sh arm64 qemu
 
 # This machine's noxkrv, for the round trips.
 cmake --build "$BUILD" --target noxkrv -j "$JOBS"

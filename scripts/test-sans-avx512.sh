@@ -12,7 +12,7 @@ BUILD=${BUILD:-build-sans-avx512}
 JOBS=${JOBS:-$(nproc)}
 debut=$(date +%s)
 
-bash scripts/qemu-user.sh
+bash scripts/install-deps.sh qemu
 
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-sans-avx512.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DNOXKRV_WIDGETS=OFF -DNOXKRV_BENCH=OFF ${CMAKE_FLAGS:-}

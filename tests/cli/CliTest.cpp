@@ -293,12 +293,15 @@ TEST_F(CliTest, ALongRunShowsItsProgressOnTheTerminalThenClearsIt)
     ASSERT_EQ(waitpid(pid, &etat, 0), pid);
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
 
+    // What the program wrote may still be on its way through the terminal
+    // after it has ended (under an emulator on a busy machine, its last
+    // line was missing): with the terminal's other side closed, a read gives
+    // every byte written to it, then fails (EIO) rather than waiting.
+    close(esclave);
     std::string terminal;
-    fcntl(maitre, F_SETFL, O_NONBLOCK);
     char tampon[4096];
     for (ssize_t n; (n = read(maitre, tampon, sizeof tampon)) > 0;)
         terminal.append(tampon, static_cast<std::size_t>(n));
-    close(esclave);
     close(maitre);
     // The size of a pipe is unknown: no percentage, the megabytes read.
     EXPECT_TRUE(std::regex_search(

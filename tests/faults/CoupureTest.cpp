@@ -33,6 +33,7 @@
 #include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Enfant.hpp"
 #include "support/Programme.hpp"
 
 namespace noxkrv {
@@ -197,7 +198,7 @@ void Couper()
     if (etapesAvantCoupure-- != 0)
         return;
     if (!planter)
-        ::_exit(9); // as a kill would end it: no unwinding, no clean-up
+        test::FinirEnfant(9); // as a kill would end it: no unwinding, no clean-up
 }
 
 // Runs the request in a child whose commit ends at step `etape`. Returns
@@ -213,9 +214,9 @@ bool CouperA(const CasCoupure& cas, const std::string& dossier, int etape)
             const DemandeExecution d = cas.Demande(dossier);
             cas.Sens == test::Sens::Chiffrer ? ExecuterChiffrement(d) : ExecuterDechiffrement(d);
         } catch (...) {
-            ::_exit(1);
+            test::FinirEnfant(1);
         }
-        ::_exit(0);
+        test::FinirEnfant(0);
     }
     int etat = 0;
     ::waitpid(pid, &etat, 0);
@@ -272,14 +273,14 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                     if (note)
                         ::_exit(5); // told that something was kept by a commit that failed
                     if (message.find("Rien n'a été mis en place") != std::string::npos)
-                        ::_exit(7);
+                        test::FinirEnfant(7);
                     if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés")
                         != std::string::npos)
-                        ::_exit(6);
+                        test::FinirEnfant(6);
                     std::fprintf(stderr, "%s\n", e.what());
-                    ::_exit(1);
+                    test::FinirEnfant(1);
                 }
-                ::_exit(etapesAvantCoupure >= 0 ? 8 : 0); // 8: the commit had fewer steps
+                test::FinirEnfant(etapesAvantCoupure >= 0 ? 8 : 0); // 8: the commit had fewer steps
             }
             int etat = 0;
             ::waitpid(pid, &etat, 0);
@@ -312,8 +313,10 @@ TEST(CoupureTest, KilledAtRandomMomentsLosesNoSetAndNoFile)
 {
     std::mt19937 hasard(22);
     int essais = 0;
+    // At least 20 trials however slow the machine (a coverage build on a
+    // loaded one made 17 in the time), up to 60 while 20 seconds last.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (; essais < 60 && std::chrono::steady_clock::now() < limite; ++essais) {
+    for (; essais < 60 && (essais < 20 || std::chrono::steady_clock::now() < limite); ++essais) {
         Banc banc;
         const CasCoupure& cas = Cas[essais % 3]; // with a backup
         const DemandeExecution d = cas.Demande(banc.D);

@@ -30,6 +30,7 @@
 #include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "support/DossierTemporaire.hpp"
+#include "support/Enfant.hpp"
 #include "support/Programme.hpp"
 #include "support/Utilisateur.hpp"
 
@@ -1052,7 +1053,7 @@ TEST_P(ApparitionTest, AColleaguesFileAppearingDuringTheRunStopsItBeforeAnything
             }
         } catch (...) {
         }
-        ::_exit(code);
+        test::FinirEnfant(code);
     }
     DemandeExecution d = Demande(flux, scene.P + "one.KRV");
     d.DossierCles = scene.P;
@@ -1246,13 +1247,13 @@ TEST(CourseAuLienTest, AToggledLinkNeverLeadsARunIntoTheUsersFile)
     if (collegue == 0) {
         if (::setresgid(test::GroupeCollegue, test::GroupeCollegue, test::GroupeCollegue) != 0
             || ::setresuid(test::Collegue, test::Collegue, test::Collegue) != 0)
-            ::_exit(3);
+            test::FinirEnfant(3);
         const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < fin) {
             (void)!::symlink((scene.M + "these.odt").c_str(), nom.c_str());
             ::unlink(nom.c_str());
         }
-        ::_exit(0);
+        test::FinirEnfant(0);
     }
     const std::string compte = CommeUtilisateur([&] {
         int runs = 0;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Enfant.hpp"
+
 namespace noxkrv::test {
 namespace {
 
@@ -42,7 +44,7 @@ void DevenirUtilisateur(unsigned secondes)
     const gid_t groupes[] = {Equipe};
     if (::setgroups(1, groupes) != 0 || ::setresgid(GroupeUtilisateur, GroupeUtilisateur, GroupeUtilisateur) != 0
         || ::setresuid(Utilisateur, Utilisateur, Utilisateur) != 0)
-        ::_exit(3);
+        FinirEnfant(3);
 }
 
 } // namespace
@@ -58,7 +60,7 @@ pid_t DemarrerCommeUtilisateur(const std::function<int()>& action, unsigned seco
             code = action();
         } catch (...) {
         }
-        ::_exit(code);
+        FinirEnfant(code);
     }
     return pid;
 }
@@ -98,7 +100,7 @@ std::string CommeUtilisateur(const std::function<std::string()>& action, unsigne
                 break;
             fait += static_cast<std::size_t>(n);
         }
-        ::_exit(0);
+        FinirEnfant(0);
     }
     ::close(tube[1]);
     std::string texte = LireTout(tube[0]);
