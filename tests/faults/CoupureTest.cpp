@@ -271,7 +271,7 @@ TEST(CoupureTest, AFileAppearingAtAnyStepIsUndoneToTheFolderAsItWas)
                 } catch (const Exception& e) {
                     const std::string message = e.what();
                     if (note)
-                        ::_exit(5); // told that something was kept by a commit that failed
+                        test::FinirEnfant(5); // told that something was kept by a commit that failed
                     if (message.find("Rien n'a été mis en place") != std::string::npos)
                         test::FinirEnfant(7);
                     if (message.find("les anciens fichiers sont gardés sous leurs noms numérotés")

@@ -18,6 +18,7 @@
 #include "platform/Signaux.hpp"
 #include "random/KRVTools.hpp"
 #include "run/ExecutionChiffrement.hpp"
+#include "support/Enfant.hpp"
 #include "support/DossierTemporaire.hpp"
 
 namespace noxkrv {
@@ -57,7 +58,7 @@ void Tenir()
         return;
     char octet = 'c';
     if (::write(versParent, &octet, 1) != 1 || ::read(depuisParent, &octet, 1) != 1)
-        ::_exit(7);
+        test::FinirEnfant(7);
 }
 
 class SignauxTest : public ::testing::TestWithParam<CasSignaux> {};
@@ -98,9 +99,9 @@ TEST_P(SignauxTest, ASignalDuringTheCommitEndsTheProcessOnlyOnceTheCommitIsDone)
             d.Sortie = D + "one.KRV";
             ExecuterChiffrement(d);
         } catch (...) {
-            ::_exit(1);
+            test::FinirEnfant(1);
         }
-        ::_exit(0);
+        test::FinirEnfant(0);
     }
     ::close(aller[0]);
     ::close(retour[1]);
@@ -155,9 +156,9 @@ TEST(SignauxTest, WithoutTheFacilityASectionHoldsTheSignalsOnItsOwnThread)
             std::this_thread::sleep_for(100ms);
             // Reached only while the signal waits.
             if (!SignauxInstalles() && ::write(tube[1], "s", 1) != 1)
-                ::_exit(2);
+                test::FinirEnfant(2);
         }
-        ::_exit(0);
+        test::FinirEnfant(0);
     }
     ::close(tube[1]);
     char octet = 0;

@@ -25,6 +25,7 @@
 #include "run/ExecutionChiffrement.hpp"
 #include "run/ExecutionDechiffrement.hpp"
 #include "run/TrouverJeu.hpp"
+#include "support/Enfant.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
 #include "support/Utilisateur.hpp"
@@ -105,13 +106,13 @@ struct Equipe {
         if (::setgroups(1, groupes) != 0
             || ::setresgid(test::GroupeCollegue, test::GroupeCollegue, test::GroupeCollegue) != 0
             || ::setresuid(test::Collegue, test::Collegue, test::Collegue) != 0)
-            ::_exit(3);
+            test::FinirEnfant(3);
         for (;;)
             for (int n = 0; n < Leurres; ++n)
                 if (::renameat2(AT_FDCWD, (E + "leurre-" + Numero(n) + ".KPR").c_str(), AT_FDCWD,
                                 (E + "tube-" + Numero(n)).c_str(), RENAME_EXCHANGE)
                     != 0)
-                    ::_exit(4);
+                    test::FinirEnfant(4);
     }
 
     // Whether the colleague was still swapping when stopped.

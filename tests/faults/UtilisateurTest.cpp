@@ -1137,7 +1137,7 @@ TEST_P(DeuxDossiersDeClesTest, TwoRunsOnOneOutputWithKeysInTwoFoldersLoseNoOutpu
                 return;
             char c = 0;
             if (::write(pret[1], &c, 1) != 1 || ::read(suite[0], &c, 1) != 1)
-                ::_exit(3);
+                test::FinirEnfant(3);
         };
         AvantChaqueEtape = Etape;
         try {
