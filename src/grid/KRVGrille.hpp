@@ -199,8 +199,14 @@ private:
     // The four swaps of a word of pairs (see MotDePaires), in their order.
     void EchangerGroupe(std::uint64_t paires)
     {
-        for (unsigned k = 0; k < 4; ++k, paires >>= 16)
+        for (unsigned k = 0; k < 4; ++k) {
             EchangerPositions(paires & 0xFFu, (paires >> 8) & 0xFFu);
+            // The word shifted in place, pair after pair, so that each pair
+            // is its two low bytes: left to itself, the compiler shifts a
+            // copy of the whole word for every byte.
+            paires >>= 16;
+            asm("" : "+r"(paires));
+        }
     }
 
     // A segment as its first position and the distance to the next one.
