@@ -151,8 +151,10 @@ public:
             groupe1 = groupe2;
             groupe2 = groupe3;
         }
-        // Only a loaded schedule holds longer records: their length is read
-        // after the stores, off the chain of a step that has no other way.
+        // Longer records, which only a loaded schedule holds, have no
+        // groups and walk their segments here. Their length is read after
+        // the stores, but only for a branch that is predicted: no swap
+        // waits for that load.
         if (p.Longueur > PairesFixes) [[unlikely]]
             EchangerSegments({p.Paires[0][0], p.PasA}, {p.Paires[0][1], p.PasB}, p.Longueur);
         if (Securise)
