@@ -143,7 +143,7 @@ void TKRVGrille::Preparer(Parcours& p, const TPermutation& record, std::uint64_t
     p.PasA = static_cast<std::uint8_t>(a.Pas);
     p.PasB = static_cast<std::uint8_t>(b.Pas);
     p.Longueur = record.Longueur;
-    p.Groupes = static_cast<std::uint8_t>((record.Longueur + 3u) / 4u);
+    p.Groupes = static_cast<std::uint8_t>(record.Longueur <= PairesFixes ? (record.Longueur + 3u) / 4u : 0u);
     // Each walk by its steps rather than IndexSegment per swap: a fuzz case
     // or a short file prepares every record for a few bytes of work.
     std::uint8_t pa = static_cast<std::uint8_t>(a.Debut);

@@ -3,6 +3,7 @@
 // one cell, with the two fixed tables that drive its state step. The block
 // encoder and decoder both derive from it and take the same step after every
 // plain byte, so their grids stay equal byte for byte.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -124,6 +125,44 @@ public:
         if (Securise)
             Verifier();
     }
+    // EvoluerEnPosition as the portable kernel takes it: the partner, the
+    // group count and, for a record of at most PairesFixes swaps, its whole
+    // list of pairs (four words of four pairs) are read before the first
+    // store and held in registers through the swaps. Every swap stores the
+    // index at addresses that are values it has just loaded; read after
+    // those stores, each pair's load waits, on a processor that does not
+    // let a load pass an earlier store whose address is not known yet, for
+    // the swap before it, and the step's swaps run one after another.
+    void EvoluerEnPositionParMots(std::uint8_t valeur, std::uint8_t position)
+    {
+        const Parcours& p = parcours_[valeur];
+        const std::size_t partenaire = Echange->Partenaire(valeur);
+        const unsigned groupes = p.Groupes; // none for a longer record
+        std::uint64_t groupe0 = MotDePaires(p.Paires + 0);
+        std::uint64_t groupe1 = MotDePaires(p.Paires + 4);
+        std::uint64_t groupe2 = MotDePaires(p.Paires + 8);
+        std::uint64_t groupe3 = MotDePaires(p.Paires + 12);
+        // Left to itself the compiler copies the four words to the stack
+        // and reads them back after the stores, which is what this step
+        // is there to avoid: an empty asm that takes them in registers
+        // holds them there.
+        asm("" : "+r"(groupe0), "+r"(groupe1), "+r"(groupe2), "+r"(groupe3));
+        EchangerPositions(position, partenaire);
+        for (unsigned g = groupes; g != 0; --g) {
+            EchangerGroupe(groupe0);
+            groupe0 = groupe1;
+            groupe1 = groupe2;
+            groupe2 = groupe3;
+        }
+        // Longer records, which only a loaded schedule holds, have no
+        // groups and walk their segments here. Their length is read after
+        // the stores, but only for a branch that is predicted: no swap
+        // waits for that load.
+        if (p.Longueur > PairesFixes) [[unlikely]]
+            EchangerSegments({p.Paires[0][0], p.PasA}, {p.Paires[0][1], p.PasB}, p.Longueur);
+        if (Securise)
+            Verifier();
+    }
 
     // Raises EKRVException listing the missing and repeated values when the
     // grid is not a permutation of 0..255.
@@ -152,6 +191,29 @@ private:
         position_[va] = static_cast<std::uint8_t>(b);
     }
 
+    // Four pairs of positions as one word, pair k in bits 16k to 16k + 15,
+    // its first position in the low byte.
+    static std::uint64_t MotDePaires(const std::uint8_t (*paires)[2])
+    {
+        std::uint64_t mot;
+        std::memcpy(&mot, paires, sizeof mot);
+        if constexpr (std::endian::native == std::endian::big)
+            mot = __builtin_bswap64(mot);
+        return mot;
+    }
+    // The four swaps of a word of pairs (see MotDePaires), in their order.
+    void EchangerGroupe(std::uint64_t paires)
+    {
+        for (unsigned k = 0; k < 4; ++k) {
+            EchangerPositions(paires & 0xFFu, (paires >> 8) & 0xFFu);
+            // The word shifted in place, pair after pair, so that each pair
+            // is its two low bytes: left to itself, the compiler shifts a
+            // copy of the whole word for every byte.
+            paires >>= 16;
+            asm("" : "+r"(paires));
+        }
+    }
+
     // A segment as its first position and the distance to the next one.
     struct Marche {
         std::size_t Debut;
@@ -169,7 +231,8 @@ private:
         // Paires[k]: the positions of swap k; past Longueur, a cell and itself.
         std::uint8_t Paires[PairesFixes][2] = {};
         std::uint8_t PasA = 0, PasB = 0, Longueur = 0;
-        std::uint8_t Groupes = 0; // of four swaps: Longueur / 4 rounded up
+        // Of four swaps: Longueur / 4 rounded up, none past PairesFixes.
+        std::uint8_t Groupes = 0;
     };
 
     const Parcours& ParcoursDe(std::uint8_t valeur)

@@ -2,8 +2,10 @@
 // The kernels: the hot loops of both engines, compiled once per kind of
 // processor. Each kernel runs the same encoder and decoder code
 // (generique/Codage.hpp and generique/Lecture.hpp, compiled inside the
-// kernel's own namespace) on its own view of the grid, and gives results
-// identical byte for byte to every other. An engine picks one kernel when a
+// kernel's own namespace) on its own view of the grid (the portable decoder
+// runs most blocks through a loop of its own, portable/Lecture.hpp, and the
+// rest through the shared one), and gives results identical byte for byte
+// to every other. An engine picks one kernel when a
 // run starts and keeps it to the end.
 //
 //   noyau/
@@ -17,7 +19,7 @@
 //                            the loops' tables and the encoder's draws,
 //                            compiled once for any processor
 //
-// The state step has four forms, one per place where speed asks for its own;
+// The state step has five forms, one per place where speed asks for its own;
 // each gives the grid the literal step gives, and the tests named hold it to
 // that:
 //
@@ -25,8 +27,14 @@
 //   TKRVGrille::Evoluer           grid/KRVGrille.hpp       the literal engines, GrilleTest.StepMatchesTheLiteral-
 //                                                          the portable kernel  ModelOnAnyTables, fuzz_grille (both
 //                                                          on invalid grids     against tests/support/ModeleLitteral)
-//   TKRVGrille::EvoluerEnPosition grid/KRVGrille.hpp       the portable kernel  NoyauxTest.portable_* against the
-//                                                          on valid grids       literal engines, the fuzz targets
+//   TKRVGrille::EvoluerEnPosition grid/KRVGrille.hpp       the frozen copy of   GrilleTest.StepMatchesTheLiteral-
+//                                                          the portable kernel  ModelOnAnyTables
+//                                                          (bench/NoyauDepart)
+//   TKRVGrille::EvoluerEnPosition-
+//   ParMots (the record's pairs   grid/KRVGrille.hpp       the portable kernel  GrilleTest.StepMatchesTheLiteral-
+//   read first, in registers)                              on valid grids       ModelOnAnyTables; NoyauxTest.portable_*
+//                                                                               against the literal engines, the
+//                                                                               fuzz targets
 //   VueChiffrement::Evoluer       noyau/avx512/Corps.hpp   the AVX-512 encoder  NoyauxTest.avx512_* and
 //   (the grid in registers)                                                     avx512emule_* against the literal
 //   GrilleEnRetard                noyau/avx512/Corps.hpp   the AVX-512 decoder  engines; the fuzz targets against

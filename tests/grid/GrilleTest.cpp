@@ -135,26 +135,51 @@ TEST_F(GrilleTest, ExchangeToItsOwnPositionMovesNothing)
     EXPECT_EQ(CopieDe(grille), avant);
 }
 
+// The grid's forms of the state step: the literal one, and the two that the
+// portable kernel's loops take on a permutation, once the walks are
+// prepared, where the value is known to sit.
+struct FormePas {
+    const char* Nom;
+    bool Preparer;
+    std::function<void(TKRVGrille&, std::uint8_t)> Evoluer;
+};
+
+const FormePas FormesPas[] = {
+    {"Evoluer", false, [](TKRVGrille& g, std::uint8_t v) { g.Evoluer(v); }},
+    {"EvoluerEnPosition", true, [](TKRVGrille& g, std::uint8_t v) { g.EvoluerEnPosition(v, g.PositionConnue(v)); }},
+    {"EvoluerEnPositionParMots", true,
+     [](TKRVGrille& g, std::uint8_t v) { g.EvoluerEnPositionParMots(v, g.PositionConnue(v)); }},
+};
+
 TEST_F(GrilleTest, StepMatchesTheLiteralModelOnAnyTables)
 {
     // Records with any bytes: Sens 0..7, Ligne and Debut up to 255,
-    // Longueur 0 and 255 among them. The exchange table is not a permutation.
+    // Longueur 0, 1 to 16 (in groups of four and in part-filled ones) and
+    // past 16 up to 255. The exchange table is not a permutation.
     for (int v = 0; v < 256; ++v) {
         grille.Echange->Table[v] = Aleatoire(256);
         TPermutation& r = grille.Permutations->Liste[v];
-        r.Longueur = v % 17 == 0 ? 255 : (v % 19 == 0 ? 0 : Aleatoire(256));
+        r.Longueur = v % 17 == 0 ? 255 : (v % 19 == 0 ? 0 : (v % 2 == 0 ? Aleatoire(17) : Aleatoire(256)));
         for (TSegment& s : r.Segments)
             s = {static_cast<std::uint8_t>(Aleatoire(8)), Aleatoire(256), Aleatoire(256)};
     }
-    ModeleLitteral modele = ModeleLitteral::De(grille);
+    const Cases depart = CopieDe(grille);
 
-    grille.Securise = true; // swaps only: a valid grid stays valid
-    for (int i = 0; i < 20000; ++i) {
-        const std::uint8_t v = Aleatoire(256);
-        grille.Evoluer(v);
-        modele.Evoluer(v);
-        ASSERT_EQ(CopieDe(grille), modele.cases) << "step " << i;
-        ASSERT_EQ(grille.Position(v), modele.Position(v));
+    for (const FormePas& forme : FormesPas) {
+        SCOPED_TRACE(forme.Nom);
+        grille.DefinirCases(depart.data(), depart.size());
+        ModeleLitteral modele = ModeleLitteral::De(grille);
+        if (forme.Preparer)
+            grille.PreparerParcours();
+        grille.Securise = true; // swaps only: a valid grid stays valid
+        test::SemerGenerateur(7);
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint8_t v = Aleatoire(256);
+            forme.Evoluer(grille, v);
+            modele.Evoluer(v);
+            ASSERT_EQ(CopieDe(grille), modele.cases) << "step " << i;
+            ASSERT_EQ(grille.Position(v), modele.Position(v));
+        }
     }
 }
 

@@ -37,6 +37,7 @@ struct CasJeu {
     bool ChiffreAbime = false;      // bytes of the cipher changed
     std::size_t Taille = 5000;      // plain bytes
     bool RecordsLimites = false;    // records that move 62, 63 and 64 positions
+    std::size_t Coupe = 0;          // bytes cut off the cipher's end
 };
 
 const CasJeu Cas[] = {
@@ -59,6 +60,10 @@ const CasJeu Cas[] = {
     // Past the end of the first chunk (256 KiB): the generator and the grid
     // carried from one chunk to the next, the blocks drawn on another thread.
     {"DeuxMorceaux", false, false, false, false, 300'000},
+    // A cipher whose last block lost its end: the blocks before it are
+    // decoded, then the cut (or a block out of phase) is found at the end.
+    {"ChiffreCoupe", false, false, false, false, 5000, false, 1},
+    {"ChiffreCoupeDeTrois", true, false, false, false, 5000, false, 3},
 };
 
 constexpr std::uint32_t Graine = 2024;
@@ -239,6 +244,7 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
     if (Jeu().ChiffreAbime)
         for (std::size_t i = chiffre.size() / 3; i < chiffre.size(); i += 97)
             chiffre[i] = static_cast<std::uint8_t>(chiffre[i] * 7 + 1);
+    chiffre.resize(chiffre.size() - Jeu().Coupe);
 
     const Issue retourAttendu = DechiffrerLitteralement(*Nouveau<TKRVDechiffre>(Jeu()), chiffre);
     const Issue retour = Executer(*Nouveau<TKRVDechiffre>(Jeu()), chiffre,
@@ -246,7 +252,10 @@ TEST_P(NoyauxTest, EncryptsAndDecryptsLikeTheLiteralEngines)
                                       m.DechiffrerFlux(s, d);
                                   });
     AttendreEgales(retourAttendu, retour);
-    if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide) {
+    if (Jeu().Coupe != 0) {
+        EXPECT_NE(retour.Erreur, "(no error)");
+    }
+    if (!Jeu().ChiffreAbime && !Jeu().GrilleInvalide && Jeu().Coupe == 0) {
         EXPECT_EQ(retour.Erreur, "(no error)");
         EXPECT_TRUE(retour.Sortie == clair);
     }

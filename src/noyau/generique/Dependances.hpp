@@ -3,8 +3,10 @@
 // each kernel's file before its target region opens (see avx512/Debut.hpp):
 // the inline functions of these headers are then compiled once, for any
 // processor, and never for a kernel's instructions.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "grid/KRVGrille.hpp"
 #include "noyau/Noyau.hpp"

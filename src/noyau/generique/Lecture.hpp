@@ -62,18 +62,13 @@ inline unsigned TroisDerniers(const lecture::TTablesPlage& t, unsigned p0, unsig
     return static_cast<unsigned>(positions >> (16 * premier)) & 0xFFFFu;
 }
 
-// Recognises the block at the front of four range bytes, steps the grid
-// with its plain byte and returns it; `longueur` gets the block's length.
-// The four bytes are looked up first, as the literal decoder does (on an
-// invalid grid a lookup may fail). One branch, on whether the first two
+// The position of the plain byte of the block whose four range bytes sit
+// at `positions`; `longueur` gets the block's length. Raises the phase
+// error when no recogniser accepts. One branch, on whether the first two
 // cells make a Croix or an Encadre: the two-byte blocks, two in five, need
 // nothing more, and the others are worked out without a branch.
-template <class Grille>
-inline std::uint8_t DecoderPlage(Grille& grille, const lecture::TTablesPlage& t, const std::uint8_t* plage,
-                                 std::uint8_t& longueur)
+inline unsigned PositionDuBloc(const lecture::TTablesPlage& t, const unsigned (&positions)[4], std::uint8_t& longueur)
 {
-    unsigned positions[4];
-    grille.Positions4(plage, positions);
     const unsigned p0 = positions[0], p1 = positions[1], p2 = positions[2], p3 = positions[3];
     const unsigned k01 = Cle(p0, p1);
     const unsigned f01 = t.Paires[k01];
@@ -89,6 +84,20 @@ inline std::uint8_t DecoderPlage(Grille& grille, const lecture::TTablesPlage& t,
         if (position > 255) [[unlikely]]
             lecture::ErreurPhase();
     }
+    return position;
+}
+
+// Recognises the block at the front of four range bytes, steps the grid
+// with its plain byte and returns it; `longueur` gets the block's length.
+// The four bytes are looked up first, as the literal decoder does (on an
+// invalid grid a lookup may fail).
+template <class Grille>
+inline std::uint8_t DecoderPlage(Grille& grille, const lecture::TTablesPlage& t, const std::uint8_t* plage,
+                                 std::uint8_t& longueur)
+{
+    unsigned positions[4];
+    grille.Positions4(plage, positions);
+    const unsigned position = PositionDuBloc(t, positions, longueur);
     const std::uint8_t clair = grille.Cellule(position);
     grille.Evoluer(clair, position);
     return clair;

@@ -1,12 +1,15 @@
 // The portable kernel: the encoder's and decoder's hot loops on the grid
-// itself, for any processor. Its step is TKRVGrille::Evoluer, the literal
-// state step (value-to-position index, fixed-length swap loop), so it
-// follows every grid set, invalid ones included, exactly.
+// itself, for any processor. On a grid that is a permutation its step is
+// TKRVGrille::EvoluerEnPositionParMots, which reads what it needs before
+// it stores; on any other, TKRVGrille::Evoluer, the literal state step, so
+// that it follows every grid set, invalid ones included, exactly. Its
+// decoder holds the range as one word (portable/Lecture.hpp).
 #include "noyau/generique/Dependances.hpp"
 
 #include "noyau/portable/Debut.hpp"
 #include "noyau/generique/Codage.hpp"
 #include "noyau/generique/Lecture.hpp"
+#include "noyau/portable/Lecture.hpp"
 
 namespace {
 
@@ -39,6 +42,12 @@ struct GrillePortable {
         for (unsigned i = 0; i < 4; ++i)
             positions[i] = Position(valeurs[i]);
     }
+    // The positions of a word's four bytes, lane 0 first.
+    void PositionsMot(std::uint32_t plage, unsigned (&positions)[4]) const
+    {
+        for (unsigned i = 0; i < 4; ++i)
+            positions[i] = Position(static_cast<std::uint8_t>(plage >> (8 * i)));
+    }
     std::uint8_t Cellule(unsigned position) const { return Grille.Cases()[position]; }
     // The block's four cells, written to sortie[0..3].
     void CellulesBloc(Etat, const codage::TFormeBloc& forme, unsigned position, std::uint8_t* sortie) const
@@ -50,7 +59,7 @@ struct GrillePortable {
     void Evoluer(std::uint8_t valeur, unsigned position)
     {
         if constexpr (Permutation)
-            Grille.EvoluerEnPosition(valeur, static_cast<std::uint8_t>(position));
+            Grille.EvoluerEnPositionParMots(valeur, static_cast<std::uint8_t>(position));
         else
             Grille.Evoluer(valeur); // the first cell that holds the value, which may differ
     }
@@ -79,7 +88,7 @@ void Chiffrer(TKRVGrille& grille, const std::uint8_t* clairs, std::size_t n, std
 void Dechiffrer(TKRVGrille& grille, const std::uint8_t* octets, std::size_t& debut, std::size_t fin, bool dernier,
                 std::uint8_t* clairs, std::size_t& decodes)
 {
-    SurLaVue(grille, [&](auto& vue) { DechiffrerMorceau(vue, octets, debut, fin, dernier, clairs, decodes); });
+    SurLaVue(grille, [&](auto& vue) { DechiffrerMorceauParMots(vue, octets, debut, fin, dernier, clairs, decodes); });
 }
 
 } // namespace
