@@ -103,6 +103,24 @@ inline std::uint8_t DecoderPlage(Grille& grille, const lecture::TTablesPlage& t,
     return clair;
 }
 
+// Where a decoder loop stands, as two pointers handed back as counts on
+// every way out. Pointers, not counts: with counts and their bases the loop
+// had more values to hold than there are registers, and the range's start,
+// on the chain from one block to the next, went through memory.
+struct CurseursLecture {
+    std::size_t& Debut;
+    std::size_t& Decodes;
+    const std::uint8_t* const octets;
+    std::uint8_t* const clairs;
+    const std::uint8_t* plage;
+    std::uint8_t* sortie;
+    ~CurseursLecture()
+    {
+        Debut = static_cast<std::size_t>(plage - octets);
+        Decodes = static_cast<std::size_t>(sortie - clairs);
+    }
+};
+
 // Decodes the blocks of octets[debut, fin): while four bytes are left, or,
 // for the `dernier` part of the stream (four zero bytes must follow `fin`),
 // up to its end. `debut` and `decodes` stay true after an error: the plain
@@ -112,23 +130,7 @@ inline void DechiffrerMorceau(Grille& grille, const std::uint8_t* octets, std::s
                               bool dernier, std::uint8_t* clairs, std::size_t& decodes)
 {
     const lecture::TTablesPlage& t = lecture::TablesPlage();
-    // Where the loop stands, as two pointers handed back as counts on every
-    // way out. Pointers, not counts: with counts and their bases the loop
-    // had more values to hold than there are registers, and the range's
-    // start, on the chain from one block to the next, went through memory.
-    struct Curseurs {
-        std::size_t& Debut;
-        std::size_t& Decodes;
-        const std::uint8_t* const octets;
-        std::uint8_t* const clairs;
-        const std::uint8_t* plage;
-        std::uint8_t* sortie;
-        ~Curseurs()
-        {
-            Debut = static_cast<std::size_t>(plage - octets);
-            Decodes = static_cast<std::size_t>(sortie - clairs);
-        }
-    } c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
+    CurseursLecture c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
     const std::uint8_t* const bout = octets + fin;
     if (!dernier) {
         // Four bytes or more ahead: every block lies within them.

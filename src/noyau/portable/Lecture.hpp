@@ -37,21 +37,7 @@ inline void DechiffrerMorceauParMots(Grille& grille, const std::uint8_t* octets,
 {
     if (fin - debut >= 8) {
         const lecture::TTablesPlage& t = lecture::TablesPlage();
-        // Pointers handed back as counts on every way out, as in
-        // DechiffrerMorceau.
-        struct Curseurs {
-            std::size_t& Debut;
-            std::size_t& Decodes;
-            const std::uint8_t* const octets;
-            std::uint8_t* const clairs;
-            const std::uint8_t* plage;
-            std::uint8_t* sortie;
-            ~Curseurs()
-            {
-                Debut = static_cast<std::size_t>(plage - octets);
-                Decodes = static_cast<std::size_t>(sortie - clairs);
-            }
-        } c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
+        CurseursLecture c {debut, decodes, octets, clairs, octets + debut, clairs + decodes};
         const std::uint8_t* const bout = octets + fin;
         std::uint32_t plage = lecture_mots::Plage(c.plage);
         do {
