@@ -105,8 +105,9 @@ TEST(BalayageTest, ARunSweepsOnlyItsOwnAbandonedTemporaries)
     for (const std::string& nom : miens)
         EXPECT_FALSE(test::Existe(D + nom)) << nom << " was left";
     for (const Nom& nom : autres) {
-        if (!nom.DuCollegue || test::PeutChangerDeProprietaire())
+        if (!nom.DuCollegue || test::PeutChangerDeProprietaire()) {
             EXPECT_TRUE(test::Existe(D + nom.Texte)) << nom.Texte << " was removed";
+        }
     }
 }
 
