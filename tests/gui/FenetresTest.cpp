@@ -439,10 +439,13 @@ private slots:
             auto texte = [&](int ligne, int colonne) {
                 return modele->index(ligne, colonne, liste->rootIndex()).data().toString();
             };
-            // Sizes and dates come from a thread of Qt's model.
-            QTest::qWaitFor([&] {
+            // Sizes and dates come from a thread of Qt's model; without them
+            // no line is read, and the comparisons below say so.
+            const bool lus = QTest::qWaitFor([&] {
                 return modele->rowCount(liste->rootIndex()) == 2 && !texte(0, 3).isEmpty() && !texte(1, 3).isEmpty();
             });
+            if (!lus)
+                return QString();
             for (int ligne = 0; ligne < modele->rowCount(liste->rootIndex()); ++ligne)
                 lignes[texte(ligne, 0)] = QStringList {texte(ligne, 1), texte(ligne, 3)};
             return QString();
