@@ -366,15 +366,7 @@ private slots:
     // proposed name changes: a key that leaves the proposal as it was (a dot,
     // an extension typed or erased) tells nothing, where a screen reader
     // used to read the whole unchanged name again for each key.
-    void saisieRapide_data()
-    {
-        QTest::addColumn<QString>("fenetre");
-        QTest::addColumn<QString>("extension");
-        QTest::newRow("chiffrement") << "chiffrement"
-                                     << ".KRV";
-        QTest::newRow("dechiffrement") << "dechiffrement"
-                                       << ".TXT";
-    }
+    void saisieRapide_data() { DonneesDesDeuxFenetresEtExtensions(); }
     void saisieRapide()
     {
         QFETCH(QString, fenetre);

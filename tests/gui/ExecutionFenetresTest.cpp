@@ -120,15 +120,7 @@ private slots:
 
     // Each change of the input box, typed or chosen, replaces the output box,
     // even a name the user typed there.
-    void propositionRemplaceLaSortie_data()
-    {
-        QTest::addColumn<QString>("fenetre");
-        QTest::addColumn<QString>("extension");
-        QTest::newRow("chiffrement") << "chiffrement"
-                                     << ".KRV";
-        QTest::newRow("dechiffrement") << "dechiffrement"
-                                       << ".TXT";
-    }
+    void propositionRemplaceLaSortie_data() { DonneesDesDeuxFenetresEtExtensions(); }
     void propositionRemplaceLaSortie()
     {
         QFETCH(QString, fenetre);

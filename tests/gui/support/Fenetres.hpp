@@ -28,6 +28,18 @@ inline void DonneesDesDeuxFenetres()
     QTest::newRow("dechiffrement") << "dechiffrement";
 }
 
+// The same, with a second column "extension": the one the window proposes
+// for its output name.
+inline void DonneesDesDeuxFenetresEtExtensions()
+{
+    QTest::addColumn<QString>("fenetre");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("chiffrement") << "chiffrement"
+                                 << ".KRV";
+    QTest::newRow("dechiffrement") << "dechiffrement"
+                                   << ".TXT";
+}
+
 // Waits until the window's run, if any, has ended and been shown.
 inline bool AttendreFinExecution(QWidget* fenetre)
 {
