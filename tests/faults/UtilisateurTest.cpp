@@ -1041,6 +1041,10 @@ TEST_P(ApparitionTest, AColleaguesFileAppearingDuringTheRunStopsItBeforeAnything
     if (colleague == 0) {
         // More than the pipe and the run's first read hold: once this is
         // written the run has opened every file it writes.
+        // A run that never opens the pipe (a program that could not start)
+        // would leave the open below waiting for ever: the alarm ends this
+        // process instead, and the test fails on its status.
+        ::alarm(60);
         int code = 1;
         try {
             std::vector<std::uint8_t> octets(2u << 20, 'c');

@@ -154,10 +154,15 @@ std::string Bac::Programmes()
 
 std::string Bac::Copie(const std::string& programme)
 {
-    const std::string copie = Programmes() + fs::path(programme).filename().string();
-    fs::copy_file(programme, copie, fs::copy_options::overwrite_existing);
-    Exiger(::chmod(copie.c_str(), 0755) == 0, "chmod " + copie);
-    return copie;
+    const auto copier = [this](const std::string& source) {
+        const std::string copie = Programmes() + fs::path(source).filename().string();
+        fs::copy_file(source, copie, fs::copy_options::overwrite_existing);
+        Exiger(::chmod(copie.c_str(), 0755) == 0, "chmod " + copie);
+        return copie;
+    };
+    if (const std::string emule = programme + ".emule"; fs::exists(emule))
+        copier(emule);
+    return copier(programme);
 }
 
 std::vector<std::string> Bac::Commande(const std::vector<std::string>& arguments, unsigned secondes) const

@@ -51,7 +51,9 @@ public:
     std::string operator/(const std::string& nom) const { return chemin_ + nom; }
 
     // A copy of the program, in a folder of its own that the user may run
-    // from, made before anything else is put in the Bac.
+    // from, made before anything else is put in the Bac. A cross build's
+    // program is a script that starts the binary beside it under the
+    // emulator ("noxkrv" and "noxkrv.emule"): the binary is copied with it.
     std::string Copie(const std::string& programme);
 
     // The command that runs `arguments` as the user, ended after
