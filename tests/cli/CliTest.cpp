@@ -14,6 +14,7 @@
 
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
+#include "support/Utilisateur.hpp"
 
 namespace noxkrv {
 namespace {
@@ -36,6 +37,16 @@ protected:
     {
         arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
         return test::ExecuterProgramme(arguments, travail.Chemin(), entree, descripteurSortie);
+    }
+
+    // The same as nobody, from a copy nobody can reach: a clean clone may
+    // sit in a folder only root can enter.
+    Resultat LancerCommeNobody(std::vector<std::string> arguments)
+    {
+        test::Bac programmes;
+        arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                             programmes.Copie(NOXKRV_BINAIRE)});
+        return test::ExecuterProgramme(arguments, travail.Chemin());
     }
 
     void SetUp() override
@@ -164,10 +175,7 @@ TEST_F(CliTest, AKeyFolderThatCannotBeCreatedIsRefusedAsAnUnprivilegedUser)
     namespace fs = std::filesystem;
     fs::permissions(travail.Chemin(), fs::perms(0755));
     fs::permissions(travail / "photo.jpg", fs::perms(0644));
-    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                                "--clear-groups", NOXKRV_BINAIRE, "chiffrer", "photo.jpg", "-k",
-                                                "cles/photo"},
-                                               travail.Chemin());
+    const Resultat r = LancerCommeNobody({"chiffrer", "photo.jpg", "-k", "cles/photo"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.erreur,
               "Impossible d'utiliser le dossier des clés \"" + (travail / "cles/photo") + "\". Accès refusé.\n");
@@ -503,9 +511,7 @@ TEST_F(CliTest, InventaireWithACipherFileThatCannotBeReadGivesNoSetAsUnusedAsAnU
         fs::permissions(entree.path(), fs::perms(0644));
     fs::permissions(travail.Chemin(), fs::perms(0755));
     fs::permissions(travail / "secret.KRV", fs::perms::none);
-    const Resultat r = test::ExecuterProgramme({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                                "--clear-groups", NOXKRV_BINAIRE, "inventaire", "."},
-                                               travail.Chemin());
+    const Resultat r = LancerCommeNobody({"inventaire", "."});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.sortie, "./photo.KRV\t./DEBUT.~1~.KGL\n");
     EXPECT_EQ(r.erreur, "Impossible d'ouvrir le fichier \"" + (travail / "secret.KRV")

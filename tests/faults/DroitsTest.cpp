@@ -9,6 +9,7 @@
 #include "grid/KRVGrille.hpp"
 #include "support/DossierTemporaire.hpp"
 #include "support/Programme.hpp"
+#include "support/Utilisateur.hpp"
 
 namespace noxkrv {
 namespace {
@@ -22,11 +23,13 @@ std::string PremiereLigne(const std::string& texte)
     return texte.substr(0, texte.find('\n') + 1);
 }
 
-// Runs noxkrv as nobody, in `dossier`.
+// Runs noxkrv as nobody, in `dossier`, from a copy nobody can reach: a
+// clean clone may sit in a folder only root can enter.
 test::ResultatProgramme CommeUnUtilisateur(std::vector<std::string> arguments, const std::string& dossier)
 {
-    arguments.insert(arguments.begin(),
-                     {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", NOXKRV_BINAIRE});
+    test::Bac programmes;
+    arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                         programmes.Copie(NOXKRV_BINAIRE)});
     return test::ExecuterProgramme(arguments, dossier);
 }
 
