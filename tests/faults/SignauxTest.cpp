@@ -61,11 +61,23 @@ void Tenir()
         test::FinirEnfant(7);
 }
 
+#ifdef NOXKRV_SOUS_EMULATEUR
+constexpr bool SousEmulateur = true;
+#else
+constexpr bool SousEmulateur = false;
+#endif
+
 class SignauxTest : public ::testing::TestWithParam<CasSignaux> {};
 
 TEST_P(SignauxTest, ASignalDuringTheCommitEndsTheProcessOnlyOnceTheCommitIsDone)
 {
     const CasSignaux& cas = GetParam();
+    // qemu-user ends a process on a signal that dumps core by stopping its
+    // other threads, then sending the signal to the whole process: the
+    // facility's thread, waiting for that very signal, takes it, and the
+    // emulator waits for ever. A kernel kills the process at once.
+    if (SousEmulateur && cas.Fin == SIGQUIT)
+        GTEST_SKIP() << "qemu-user cannot end a process on SIGQUIT while a thread waits for it";
     test::DossierTemporaire dossier;
     const std::string D = dossier.Chemin();
     test::SemerGenerateur(5);
