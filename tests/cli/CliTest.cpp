@@ -40,7 +40,8 @@ protected:
     }
 
     // The same as nobody, from a copy nobody can reach: a clean clone may
-    // sit in a folder only root can enter.
+    // sit in a folder only root can enter, and under the emulator noxkrv is
+    // a script that the shell, already nobody, must read.
     Resultat LancerCommeNobody(std::vector<std::string> arguments)
     {
         test::Bac programmes;

@@ -24,7 +24,8 @@ std::string PremiereLigne(const std::string& texte)
 }
 
 // Runs noxkrv as nobody, in `dossier`, from a copy nobody can reach: a
-// clean clone may sit in a folder only root can enter.
+// clean clone may sit in a folder only root can enter, and under the
+// emulator noxkrv is a script that the shell, already nobody, must read.
 test::ResultatProgramme CommeUnUtilisateur(std::vector<std::string> arguments, const std::string& dossier)
 {
     test::Bac programmes;

@@ -75,7 +75,8 @@ TEST_P(SignauxTest, ASignalDuringTheCommitEndsTheProcessOnlyOnceTheCommitIsDone)
     // qemu-user ends a process on a signal that dumps core by stopping its
     // other threads, then sending the signal to the whole process: the
     // facility's thread, waiting for that very signal, takes it, and the
-    // emulator waits for ever. A kernel kills the process at once.
+    // emulator waits for ever. On a kernel, raise() sends the signal to the
+    // calling thread alone, which ends the process at once.
     if (SousEmulateur && cas.Fin == SIGQUIT)
         GTEST_SKIP() << "qemu-user cannot end a process on SIGQUIT while a thread waits for it";
     test::DossierTemporaire dossier;
