@@ -27,6 +27,15 @@ using Octets = std::vector<std::uint8_t>;
 
 using Resultat = test::ResultatProgramme;
 
+// A command and what it must end with. Erreur is the whole of standard
+// error, or its start when it ends in ": " or "que ": the rest then names
+// what varies from run to run.
+struct CasCommande {
+    std::vector<std::string> Arguments;
+    int Code;
+    std::string Sortie, Erreur;
+};
+
 class CliTest : public ::testing::Test {
 protected:
     // Runs noxkrv in the work folder. Standard input comes from `entree`
@@ -37,6 +46,19 @@ protected:
     {
         arguments.insert(arguments.begin(), NOXKRV_BINAIRE);
         return test::ExecuterProgramme(arguments, travail.Chemin(), entree, descripteurSortie);
+    }
+
+    // Runs the case's command; its exit code and both streams must match.
+    void Verifier(const CasCommande& c)
+    {
+        const Resultat r = Lancer(c.Arguments);
+        std::string commande;
+        for (const std::string& argument : c.Arguments)
+            commande += argument + " ";
+        EXPECT_EQ(r.code, c.Code) << commande;
+        EXPECT_EQ(r.sortie, c.Sortie) << commande;
+        const bool debut = c.Erreur.ends_with(": ") || c.Erreur.ends_with("que ");
+        EXPECT_EQ(debut ? r.erreur.substr(0, c.Erreur.size()) : r.erreur, c.Erreur) << commande;
     }
 
     // The same as nobody, from a copy nobody can reach: a clean clone may
@@ -348,12 +370,7 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
 
     const std::string ecarte = "Écarté : casse.KGL : Le jeu de grilles est incomplet : le fichier \""
                                + (travail / "casse.KPR") + "\" a 10 octets au lieu de 1792.\n";
-    struct Cas {
-        std::vector<std::string> Arguments;
-        int Code;
-        std::string Sortie, Erreur; // Erreur: its whole text, or its start when it ends in ": "
-    };
-    const Cas cas[] = {
+    const CasCommande cas[] = {
         {{"trouver", "photo.KRV"}, 0, "DEBUT.~1~.KGL\n", ecarte},
         {{"trouver", "photo.KRV", "-s"}, 0, "DEBUT.~1~.KGL\n", ecarte},
         {{"trouver", "photo.KRV", "autre", "."}, 0, "./DEBUT.~1~.KGL\n", "Écarté : ./casse.KGL : "},
@@ -378,13 +395,8 @@ TEST_F(CliTest, TrouverPrintsTheSetsThatDecryptAndWritesNothing)
              + "\". Le fichier ou le dossier est introuvable.\n"},
     };
     const auto avant = FichiersSous(travail.Chemin());
-    for (const Cas& c : cas) {
-        const Resultat r = Lancer(c.Arguments);
-        EXPECT_EQ(r.code, c.Code) << c.Arguments.back();
-        EXPECT_EQ(r.sortie, c.Sortie) << c.Arguments.back();
-        const bool debut = c.Erreur.ends_with(": ");
-        EXPECT_EQ(debut ? r.erreur.substr(0, c.Erreur.size()) : r.erreur, c.Erreur) << c.Arguments.back();
-    }
+    for (const CasCommande& c : cas)
+        Verifier(c);
     // A file too short for a sure answer: the right set, and a warning.
     const Resultat r = Lancer({"trouver", "court.KRV"});
     EXPECT_EQ(r.code, 0);
@@ -455,12 +467,7 @@ TEST_F(CliTest, InventairePairsEachCipherFileWithItsSetsAndWritesNothing)
         "-\tsauvegardes/FIN-CHIFFRE.~1~.KGL\n";
     const std::string ecarte = "Écarté : sauvegardes/casse.KGL : Le jeu de grilles est incomplet : le fichier \""
                                + (travail / "sauvegardes/casse.KPR") + "\" a 10 octets au lieu de 1792.\n";
-    struct Cas {
-        std::vector<std::string> Arguments;
-        int Code;
-        std::string Sortie, Erreur; // Erreur: its whole text, or its start when it ends in ": "
-    };
-    const Cas cas[] = {
+    const CasCommande cas[] = {
         {{"inventaire", "sauvegardes"}, 0, sauvegardes, ecarte},
         {{"inventaire", "sauvegardes/", "-s"}, 0, sauvegardes, ecarte},
         {{"inventaire", "abime"},
@@ -483,13 +490,8 @@ TEST_F(CliTest, InventairePairsEachCipherFileWithItsSetsAndWritesNothing)
              + "\". Le fichier ou le dossier est introuvable.\n"},
     };
     const auto avant = FichiersSous(travail.Chemin());
-    for (const Cas& c : cas) {
-        const Resultat r = Lancer(c.Arguments);
-        EXPECT_EQ(r.code, c.Code) << c.Arguments[1];
-        EXPECT_EQ(r.sortie, c.Sortie) << c.Arguments[1];
-        const bool debut = c.Erreur.ends_with(": ") || c.Erreur.ends_with("que ");
-        EXPECT_EQ(debut ? r.erreur.substr(0, c.Erreur.size()) : r.erreur, c.Erreur) << c.Arguments[1];
-    }
+    for (const CasCommande& c : cas)
+        Verifier(c);
     // Both files of court warned of, each by its name.
     const Resultat r = Lancer({"inventaire", "court"});
     EXPECT_NE(r.erreur.find("\ncourt/vide.KRV : Le fichier chiffré est vide : n'importe quel jeu de grilles le "
